@@ -1,7 +1,9 @@
 # Writes a C++ source that holds every file under ROOT as a byte array, plus a table of
 # platform::PageFile entries named NAME (and NAME_count). Run with cmake -P.
-#   -DROOT=<dir> -DOUTPUT=<file.cpp> -DNAME=<symbol> [-DFILES=<a;b;...>]  (FILES: paths under ROOT)
-if(NOT DEFINED FILES OR FILES STREQUAL "")
+#   -DROOT=<dir> -DOUTPUT=<file.cpp> -DNAME=<symbol> [-DFILES=<a,b,...>]  (FILES: paths under ROOT)
+if(DEFINED FILES AND NOT FILES STREQUAL "")
+  string(REPLACE "," ";" FILES "${FILES}")
+else()
   file(GLOB_RECURSE FILES RELATIVE "${ROOT}" LIST_DIRECTORIES false "${ROOT}/*")
   list(SORT FILES)
 endif()

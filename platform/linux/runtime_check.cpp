@@ -1,0 +1,32 @@
+#include "platform/linux/runtime_check.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace platform::linux_shell {
+
+RuntimeVersion InstalledRuntime() {
+  return {webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version()};
+}
+
+std::string CheckRuntime(const RuntimeVersion& installed) {
+  std::optional<std::string> text = MissingRequirementsText(installed);
+  if (!text) return "";
+
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
+                                             GTK_BUTTONS_OK_CANCEL, "%s", text->c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), kMissingRequirementsTitle);
+  gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  while (gtk_events_pending()) gtk_main_iteration();
+
+  if (answer == GTK_RESPONSE_OK) {
+    g_autoptr(GError) error = nullptr;
+    if (!g_app_info_launch_default_for_uri(kRuntimeDownloadPage, nullptr, &error)) {
+      return error->message;
+    }
+  }
+  return kRuntimeInstallFailed;
+}
+
+}  // namespace platform::linux_shell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/linux/shell_state.h"
+#include "platform/shell.h"
+
+namespace platform::linux_shell {
+
+// The application context handed to the hooks: it queues every window operation to the main thread.
+class ShellContext final : public Context {
+ public:
+  explicit ShellContext(ShellState* state) : state_(state) {}
+
+  void quit() override;
+  void show() override;
+  void unminimise() override;
+
+ private:
+  ShellState* state_;
+};
+
+// Shows the window for the first completed navigation (or a crashed web process) only once.
+void ShowFirstTime(ShellState* state);
+
+}  // namespace platform::linux_shell

@@ -1,0 +1,31 @@
+// What the shell keeps for the main window while it runs. Touched on the main thread only.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "platform/common/page_server.h"
+
+namespace platform::linux_shell {
+
+// The web view's last button press, for handing the window to the window manager's move or
+// resize: inside a script-message handler there is no current event to take them from.
+struct LastPress {
+  bool down = false;
+  guint button = 0;
+  double rootX = 0;
+  double rootY = 0;
+  guint32 time = 0;
+};
+
+struct ShellState {
+  GtkWindow* window = nullptr;  // null once destroyed
+  WebKitWebView* webView = nullptr;
+  bool firstLoadHandled = false;
+  LastPress press;
+  std::unique_ptr<PageServer> pages;
+};
+
+}  // namespace platform::linux_shell

@@ -1,0 +1,168 @@
+#include "platform/linux/web_view.h"
+
+#include <string>
+
+#include "platform/common/bridge_message.h"
+#include "platform/common/external_link.h"
+#include "platform/linux/main_thread.h"
+#include "platform/linux/page_scheme.h"
+#include "platform/linux/pointer_moves.h"
+#include "platform/linux/shell_context.h"
+#include "platform/linux/shell_log.h"
+
+extern const platform::PageFile kShellScripts[];
+extern const std::size_t kShellScripts_count;
+
+namespace platform::linux_shell {
+namespace {
+
+constexpr const char* kProductToken = "Quoravel/1.0.0";
+constexpr const char* kBridgeChannel = "desktopShell";
+constexpr const char* kEnableResize = "window.__desktopShellInternal.enableResize();";
+
+std::string HeadScripts() {
+  std::string markup;
+  for (std::size_t i = 0; i < kShellScripts_count; ++i) {
+    markup += "<script>";
+    markup.append(reinterpret_cast<const char*>(kShellScripts[i].data), kShellScripts[i].size);
+    markup += "</script>";
+  }
+  return markup;
+}
+
+void HideWindow(ShellState* state) {
+  if (state->window != nullptr) gtk_widget_hide(GTK_WIDGET(state->window));
+}
+
+void OnBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* state = static_cast<ShellState*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  std::optional<BridgeMessage> message;
+  if (jsc_value_is_string(value)) {
+    g_autofree char* text = jsc_value_to_string(value);
+    message = ParseBridgeMessage(text);
+  }
+  if (!message) {
+    g_autofree char* shown = jsc_value_to_json(value, 0);
+    ShellLog(std::string("desktop shell: rejected page message ") + (shown ? shown : "?"));
+    return;
+  }
+  switch (message->kind) {
+    case BridgeMessage::Kind::kHide:
+      // Off the message handler, as the page expects no answer.
+      RunOnMainThread([state] { HideWindow(state); });
+      break;
+    case BridgeMessage::Kind::kDrag:
+      StartWindowMove(state);
+      break;
+    case BridgeMessage::Kind::kResize:
+      StartWindowResize(state, message->edge);
+      break;
+  }
+}
+
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  ShowFirstTime(static_cast<ShellState*>(data));
+  webkit_web_view_evaluate_javascript(view, kEnableResize, -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
+  ShellLog(std::string("desktop shell: loading ") + uri + " failed: " + error->message);
+  ShowFirstTime(static_cast<ShellState*>(data));
+  return FALSE;
+}
+
+void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                            gpointer data) {
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                        ? "exceeded its memory limit"
+                        : "was terminated";
+  ShellLog(std::string("desktop shell: the web process ") + why);
+  ShowFirstTime(static_cast<ShellState*>(data));
+}
+
+gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                       gpointer) {
+  return TRUE;  // refused
+}
+
+void OpenInBrowser(const char* uri) {
+  if (!OpensInBrowser(uri)) {
+    ShellLog(std::string("desktop shell: refused to open ") + uri);
+    return;
+  }
+  g_autoptr(GError) error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+    ShellLog(std::string("desktop shell: opening ") + uri + " failed: " + error->message);
+  }
+}
+
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  OpenInBrowser(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+}  // namespace
+
+std::string ProfileFolder() {
+  g_autofree char* exe = g_file_read_link("/proc/self/exe", nullptr);
+  g_autofree char* name = g_path_get_basename(exe != nullptr ? exe : g_get_prgname());
+  g_autofree char* folder = g_build_filename(g_get_user_config_dir(), name, nullptr);
+  return folder;
+}
+
+WebKitWebView* CreateWebView(ShellState* state, const WindowOptions& options) {
+  state->pages =
+      std::make_unique<PageServer>(options.pageFiles, options.pageFileCount, HeadScripts());
+
+  std::string profile = ProfileFolder();
+  g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
+      "base-data-directory", profile.c_str(), "base-cache-directory", profile.c_str(), nullptr);
+  g_autoptr(WebKitWebContext) context = webkit_web_context_new_with_website_data_manager(data);
+  RegisterPageScheme(context, state);
+
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+  g_signal_connect(content, (std::string("script-message-received::") + kBridgeChannel).c_str(),
+                   G_CALLBACK(OnBridgeMessage), state);
+  if (!webkit_user_content_manager_register_script_message_handler(content, kBridgeChannel)) {
+    ShellLog("desktop shell: cannot register the page's message channel");
+    return nullptr;
+  }
+
+  g_autoptr(WebKitSettings) settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  std::string agent = std::string(webkit_settings_get_user_agent(settings)) + " " + kProductToken;
+  webkit_settings_set_user_agent(settings, agent.c_str());
+
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                   "user-content-manager", content, "settings", settings, nullptr));
+  if (view == nullptr) return nullptr;
+
+  const Rgba& colour = options.background;
+  GdkRGBA background{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0,
+                     colour.a == 0 ? 0.0 : 1.0};
+  webkit_web_view_set_background_color(view, &background);
+
+  if (!options.enableDefaultContextMenu) {
+    g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+  }
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), state);
+  g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), state);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), state);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
+  state->webView = view;
+  TrackPresses(state);
+  return view;
+}
+
+}  // namespace platform::linux_shell
