@@ -1,0 +1,39 @@
+// The tray's host on Linux: the tray thread's own main context, made thread-default, and its
+// private session-bus connection. Destroying the host closes the connection.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <mutex>
+#include <thread>
+
+#include "platform/tray.h"
+
+namespace platform::linux_tray {
+
+class Host : public TrayHost {
+ public:
+  // Makes the context thread-default on the calling thread and connects to the session bus.
+  static TrayError Create(std::shared_ptr<Host>* out);
+  ~Host() override;
+
+  void close() override;
+  void release() override;
+
+  bool exists() const;
+  GMainContext* context() const { return context_; }
+  GDBusConnection* connection() const { return connection_; }
+
+ private:
+  Host(GMainContext* context, GDBusConnection* connection);
+  void destroy();
+
+  GMainContext* context_;
+  GDBusConnection* connection_;
+  std::thread::id trayThread_;
+  mutable std::mutex mu_;
+  bool destroyed_ = false;
+  bool released_ = false;
+};
+
+}  // namespace platform::linux_tray

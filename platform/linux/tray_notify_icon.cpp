@@ -1,0 +1,240 @@
+#include "platform/linux/tray_notify_icon.h"
+
+#include <utility>
+
+#include "platform/linux/tray_interfaces.h"
+#include "platform/linux/tray_names.h"
+
+namespace platform::linux_tray {
+namespace {
+
+constexpr glong kTooltipMaxChars = 127;
+
+std::string ErrorText(const GError* error) { return error->message; }
+
+struct ReRegistration {
+  NotifyIcon* icon;
+  std::string owner;
+};
+
+}  // namespace
+
+TrayError Icon::Create(const TrayImage& image, std::unique_ptr<TrayIcon>* out) {
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+  if (image.width <= 0 || image.height <= 0 || image.rgba.size() != pixels * 4) {
+    return std::string("invalid picture size");
+  }
+  auto icon = std::make_unique<Icon>();
+  icon->width = image.width;
+  icon->height = image.height;
+  icon->argb.resize(pixels * 4);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    icon->argb[i * 4 + 0] = image.rgba[i * 4 + 3];
+    icon->argb[i * 4 + 1] = image.rgba[i * 4 + 0];
+    icon->argb[i * 4 + 2] = image.rgba[i * 4 + 1];
+    icon->argb[i * 4 + 3] = image.rgba[i * 4 + 2];
+  }
+  *out = std::move(icon);
+  return std::nullopt;
+}
+
+NotifyIcon::NotifyIcon(GDBusConnection* connection)
+    : connection_(G_DBUS_CONNECTION(g_object_ref(connection))), cancellable_(g_cancellable_new()) {}
+
+NotifyIcon::~NotifyIcon() {
+  release();
+  if (itemInfo_) g_dbus_node_info_unref(itemInfo_);
+  if (menuInfo_) g_dbus_node_info_unref(menuInfo_);
+  g_object_unref(cancellable_);
+  g_object_unref(connection_);
+}
+
+TrayError NotifyIcon::Create(Host& host, std::unique_ptr<TrayNotifyIcon>* out) {
+  std::unique_ptr<NotifyIcon> icon(new NotifyIcon(host.connection()));
+  if (auto err = icon->exportObjects()) return err;
+  if (auto err = icon->registerWithWatcher()) return err;
+  icon->watchWatcher();
+  *out = std::move(icon);
+  return std::nullopt;
+}
+
+TrayError NotifyIcon::exportObjects() {
+  static const GDBusInterfaceVTable itemVTable = {
+      &NotifyIcon::ItemCall, &NotifyIcon::ItemGet, nullptr, {}};
+  static const GDBusInterfaceVTable menuVTable = {
+      &NotifyIcon::MenuCall, &NotifyIcon::MenuGet, nullptr, {}};
+  g_autoptr(GError) error = nullptr;
+  itemInfo_ = g_dbus_node_info_new_for_xml(reinterpret_cast<const char*>(kItemXml), &error);
+  if (!itemInfo_) return ErrorText(error);
+  menuInfo_ = g_dbus_node_info_new_for_xml(reinterpret_cast<const char*>(kMenuXml), &error);
+  if (!menuInfo_) return ErrorText(error);
+
+  itemRegistration_ = g_dbus_connection_register_object(
+      connection_, kItemPath, g_dbus_node_info_lookup_interface(itemInfo_, kItemInterface),
+      &itemVTable, this, nullptr, &error);
+  if (!itemRegistration_) return ErrorText(error);
+  menuRegistration_ = g_dbus_connection_register_object(
+      connection_, kMenuPath, g_dbus_node_info_lookup_interface(menuInfo_, kMenuInterface),
+      &menuVTable, this, nullptr, &error);
+  if (!menuRegistration_) return ErrorText(error);
+  return std::nullopt;
+}
+
+TrayError NotifyIcon::registerWithWatcher() {
+  const char* self = g_dbus_connection_get_unique_name(connection_);
+  g_autoptr(GDBusMessage) call = g_dbus_message_new_method_call(kWatcherName, kWatcherPath,
+                                                                kWatcherInterface, kRegisterMethod);
+  g_dbus_message_set_body(call, g_variant_new("(s)", self));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GDBusMessage) reply = g_dbus_connection_send_message_with_reply_sync(
+      connection_, call, G_DBUS_SEND_MESSAGE_FLAGS_NONE, -1, nullptr, nullptr, &error);
+  if (!reply) return ErrorText(error);
+  if (g_dbus_message_to_gerror(reply, &error)) return ErrorText(error);
+  // The reply comes from the watcher's unique name: the owner that now holds our item.
+  watcherOwner_ = g_dbus_message_get_sender(reply) ? g_dbus_message_get_sender(reply) : "";
+  return std::nullopt;
+}
+
+void NotifyIcon::watchWatcher() {
+  watch_ = g_bus_watch_name_on_connection(
+      connection_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+      [](GDBusConnection*, const char*, const char* owner, gpointer self) {
+        static_cast<NotifyIcon*>(self)->onWatcherAppeared(owner);
+      },
+      [](GDBusConnection*, const char*, gpointer self) {
+        static_cast<NotifyIcon*>(self)->watcherOwner_.clear();
+      },
+      this, nullptr);
+}
+
+// A new watcher knows nothing of us: register again, and the host reads the item afresh.
+void NotifyIcon::onWatcherAppeared(const char* owner) {
+  if (watcherOwner_ == owner) return;
+  g_dbus_connection_call(
+      connection_, kWatcherName, kWatcherPath, kWatcherInterface, kRegisterMethod,
+      g_variant_new("(s)", g_dbus_connection_get_unique_name(connection_)), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<ReRegistration> job(static_cast<ReRegistration*>(data));
+        g_autoptr(GError) error = nullptr;
+        g_autoptr(GVariant) reply =
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+        if (!reply) {
+          g_warning("registering the tray icon again failed: %s", error->message);
+          return;
+        }
+        job->icon->watcherOwner_ = job->owner;
+      },
+      new ReRegistration{this, owner});
+}
+
+TrayError NotifyIcon::emit(const char* path, const char* interface, const char* signal,
+                           GVariant* parameters) {
+  g_autoptr(GError) error = nullptr;
+  if (!g_dbus_connection_emit_signal(connection_, nullptr, path, interface, signal, parameters,
+                                     &error)) {
+    return ErrorText(error);
+  }
+  return std::nullopt;
+}
+
+TrayError NotifyIcon::setIcon(const TrayIcon& trayIcon) {
+  const auto& icon = static_cast<const Icon&>(trayIcon);
+  if (icon.width == iconWidth_ && icon.height == iconHeight_ && icon.argb == iconArgb_) {
+    return std::nullopt;
+  }
+  if (auto err = emit(kItemPath, kItemInterface, "NewIcon", nullptr)) return err;
+  iconWidth_ = icon.width;
+  iconHeight_ = icon.height;
+  iconArgb_ = icon.argb;
+  return std::nullopt;
+}
+
+TrayError NotifyIcon::setTooltip(const std::string& text) {
+  g_autofree gchar* clipped = g_utf8_substring(text.c_str(), 0, kTooltipMaxChars);
+  if (tooltip_ == clipped) return std::nullopt;
+  if (auto err = emit(kItemPath, kItemInterface, "NewToolTip", nullptr)) return err;
+  tooltip_ = clipped;
+  return std::nullopt;
+}
+
+TrayError NotifyIcon::setVisible(bool visible) {
+  if (visible == visible_) return std::nullopt;
+  const char* status = visible ? "Active" : "Passive";
+  if (auto err = emit(kItemPath, kItemInterface, "NewStatus", g_variant_new("(s)", status))) {
+    return err;
+  }
+  visible_ = visible;
+  return std::nullopt;
+}
+
+void NotifyIcon::setMouseUpHandler(TrayMouseHandler handler) { mouseUp_ = std::move(handler); }
+
+void NotifyIcon::release() {
+  if (released_) return;
+  released_ = true;
+  g_cancellable_cancel(cancellable_);
+  if (watch_) g_bus_unwatch_name(watch_);
+  // The watcher drops the item once these objects, or the whole connection, are gone.
+  if (itemRegistration_) g_dbus_connection_unregister_object(connection_, itemRegistration_);
+  if (menuRegistration_) g_dbus_connection_unregister_object(connection_, menuRegistration_);
+  watch_ = itemRegistration_ = menuRegistration_ = 0;
+}
+
+void NotifyIcon::ItemCall(GDBusConnection*, const char*, const char*, const char*,
+                          const char* method, GVariant* parameters,
+                          GDBusMethodInvocation* invocation, gpointer self) {
+  static_cast<NotifyIcon*>(self)->onItemCall(method, parameters, invocation);
+}
+
+GVariant* NotifyIcon::ItemGet(GDBusConnection*, const char*, const char*, const char*,
+                              const char* name, GError** error, gpointer self) {
+  return static_cast<NotifyIcon*>(self)->itemProperty(name, error);
+}
+
+void NotifyIcon::onItemCall(const char* method, GVariant* parameters,
+                            GDBusMethodInvocation* invocation) {
+  int button = 0;
+  if (g_str_equal(method, "Activate")) {
+    button = 1;
+  } else if (g_str_equal(method, "ContextMenu")) {
+    button = 2;
+  } else if (!g_str_equal(method, "SecondaryActivate")) {
+    g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
+                                          "No such method: %s", method);
+    return;
+  }
+  gint32 x = 0, y = 0;
+  g_variant_get(parameters, "(ii)", &x, &y);
+  // Answer first: the handler may wait for the main thread.
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+  if (button != 0 && mouseUp_) {
+    const TrayMouseHandler handler = mouseUp_;
+    handler(x, y, button);
+  }
+}
+
+GVariant* NotifyIcon::itemProperty(const char* name, GError** error) {
+  if (g_str_equal(name, "Category")) return g_variant_new_string(kItemCategory);
+  if (g_str_equal(name, "Id")) return g_variant_new_string(kItemId);
+  if (g_str_equal(name, "Title")) return g_variant_new_string(kItemTitle);
+  if (g_str_equal(name, "Status")) return g_variant_new_string(visible_ ? "Active" : "Passive");
+  if (g_str_equal(name, "Menu")) return g_variant_new_object_path(kMenuPath);
+  if (g_str_equal(name, "ItemIsMenu")) return g_variant_new_boolean(FALSE);
+  if (g_str_equal(name, "IconPixmap") || g_str_equal(name, "ToolTip")) {
+    GVariantBuilder pixmaps;
+    g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+    if (g_str_equal(name, "IconPixmap") && !iconArgb_.empty()) {
+      GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, iconArgb_.data(),
+                                                  iconArgb_.size(), sizeof(std::uint8_t));
+      g_variant_builder_add(&pixmaps, "(ii@ay)", iconWidth_, iconHeight_, bytes);
+    }
+    if (g_str_equal(name, "IconPixmap")) return g_variant_builder_end(&pixmaps);
+    return g_variant_new("(sa(iiay)ss)", "", &pixmaps, tooltip_.c_str(), "");
+  }
+  g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No such property: %s", name);
+  return nullptr;
+}
+
+}  // namespace platform::linux_tray
