@@ -1,0 +1,264 @@
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import * as twoMarket from '../calc/two-market';
+import {
+  defaultThreeMarketDraft,
+  defaultTwoMarketDraft,
+  threeMarketDraftKey,
+  twoMarketDraftKey,
+} from '../drafts/drafts';
+import { CalculatorApp } from './CalculatorApp';
+
+vi.mock('../calc/two-market', async (importOriginal) => {
+  const actual = await importOriginal<typeof twoMarket>();
+  return { ...actual, calculateTwoMarket: vi.fn(actual.calculateTwoMarket) };
+});
+
+const writeText = vi.fn<(text: string) => Promise<void>>();
+
+function setClipboard(clipboard: unknown) {
+  Object.defineProperty(navigator, 'clipboard', { value: clipboard, configurable: true });
+}
+
+beforeEach(() => {
+  writeText.mockReset().mockResolvedValue(undefined);
+  setClipboard({ writeText });
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+function edit(id: string, value: string) {
+  fireEvent.input(document.getElementById(id) as HTMLElement, { target: { value } });
+}
+
+function inputValue(id: string) {
+  return (document.getElementById(id) as HTMLInputElement).value;
+}
+
+function stored(key: string) {
+  return window.localStorage.getItem(key);
+}
+
+function fillTwoMarket() {
+  edit('upper-stake', '1230');
+  edit('upper-odds', '0.9');
+  edit('lower-odds', '0.9');
+  edit('upper-rebate', '1');
+  edit('lower-rebate', '0.5');
+}
+
+const submit = () => fireEvent.click(screen.getByRole('button', { name: '计算' }));
+const copyTwo = () => fireEvent.click(screen.getByRole('button', { name: '复制金额' }));
+const errorOf = (id: string) => document.getElementById(`${id}-error`)?.textContent ?? null;
+const statusText = () => screen.queryByRole('status')?.textContent ?? null;
+const stakeShown = () => document.querySelector('.result-metrics dd')?.textContent ?? null;
+
+describe('CalculatorApp', () => {
+  it('opens on the two-way tab with the default drafts, and stores both right away', () => {
+    const { container } = render(<CalculatorApp />);
+    const [two, three] = screen.getAllByRole('tab');
+    expect([two.textContent, two.getAttribute('aria-selected'), two.className]).toEqual([
+      '两门',
+      'true',
+      'active',
+    ]);
+    expect([three.textContent, three.getAttribute('aria-selected'), three.className]).toEqual([
+      '三门',
+      'false',
+      '',
+    ]);
+    expect(screen.getByRole('tablist', { name: '计算模式' }).className).toBe('mode-tabs');
+    expect(container.querySelector('.app-shell > .desktop-titlebar + main.main-content')).not.toBeNull();
+    expect(screen.getByRole('region', { name: '计算器' }).className).toBe('workspace');
+    expect(container.querySelector('.calculator-layout')?.children[0].tagName).toBe('FORM');
+    expect(inputValue('upper-share')).toBe('10');
+    expect(inputValue('upper-stake')).toBe('');
+    expect(screen.getByText('等待输入')).toBeTruthy();
+    expect(stored(twoMarketDraftKey)).toBe(JSON.stringify(defaultTwoMarketDraft));
+    expect(stored(threeMarketDraftKey)).toBe(JSON.stringify(defaultThreeMarketDraft));
+  });
+
+  it('starts from stored drafts, used as they are', () => {
+    const draft = { upperStake: '500', extra: 'kept' };
+    window.localStorage.setItem(twoMarketDraftKey, JSON.stringify(draft));
+    render(<CalculatorApp />);
+    expect(inputValue('upper-stake')).toBe('500');
+    expect(inputValue('upper-share')).toBe('');
+    expect(stored(twoMarketDraftKey)).toBe(JSON.stringify(draft));
+    edit('upper-share', '8');
+    expect(stored(twoMarketDraftKey)).toBe('{"upperStake":"500","extra":"kept","upperShare":"8"}');
+  });
+
+  it('stores every edit and takes several edits handled before one render', () => {
+    render(<CalculatorApp />);
+    act(() => {
+      edit('upper-stake', '100');
+      edit('lower-odds', '-0.5');
+    });
+    expect(JSON.parse(stored(twoMarketDraftKey) ?? '')).toEqual({
+      ...defaultTwoMarketDraft,
+      upperStake: '100',
+      lowerOdds: '-0.5',
+    });
+  });
+
+  it('keeps the earlier result beside new field errors, and typing clears one error', async () => {
+    render(<CalculatorApp />);
+    fillTwoMarket();
+    submit();
+    expect(stakeShown()).toBe('1,230.00元');
+
+    copyTwo();
+    await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
+
+    edit('upper-rebate', '150');
+    expect(statusText()).toBeNull();
+    copyTwo();
+    await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
+    edit('upper-share', '');
+    submit();
+    expect(errorOf('upper-rebate')).toBe('返利比例范围为 0 至 100');
+    expect(errorOf('upper-share')).toBe('平台占成范围为大于 0 至 10');
+    expect(stakeShown()).toBe('1,230.00元');
+
+    copyTwo();
+    await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
+    edit('upper-rebate', '1');
+    expect(errorOf('upper-rebate')).toBeNull();
+    expect(errorOf('upper-share')).toBe('平台占成范围为大于 0 至 10');
+    expect(statusText()).toBeNull();
+    expect(stakeShown()).toBe('1,230.00元');
+
+    edit('upper-share', '10');
+    submit();
+    expect(document.querySelectorAll('.field-error')).toHaveLength(0);
+  });
+
+  it('copies the stake as bare digits and keeps the status over an unchanged resubmit', async () => {
+    render(<CalculatorApp />);
+    fillTwoMarket();
+    submit();
+    copyTwo();
+    expect(writeText).toHaveBeenCalledExactlyOnceWith('1230');
+    await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
+    const before = document.querySelector('tbody');
+    submit();
+    expect(statusText()).toBe('平台B建议投注金额已复制。');
+    expect(document.querySelector('tbody')).toBe(before);
+  });
+
+  it.each([
+    ['no clipboard interface', () => setClipboard(undefined), '当前浏览器不支持复制。'],
+    ['a refused write', () => writeText.mockRejectedValue(new Error('denied')), '复制失败，请手动选择结果。'],
+    [
+      'a write that throws at once',
+      () =>
+        writeText.mockImplementation(() => {
+          throw new Error('denied');
+        }),
+      '复制失败，请手动选择结果。',
+    ],
+  ])('reports %s in the status line', async (_case, arrange, text) => {
+    arrange();
+    render(<CalculatorApp />);
+    fillTwoMarket();
+    submit();
+    copyTwo();
+    await waitFor(() => expect(statusText()).toBe(text));
+    expect(stakeShown()).toBe('1,230.00元');
+  });
+
+  it('resets to the defaults, stores them, and a second reset writes nothing', () => {
+    render(<CalculatorApp />);
+    fillTwoMarket();
+    edit('upper-share', '12');
+    submit();
+    edit('upper-share', '10');
+    submit();
+    edit('upper-share', '12');
+    submit();
+    expect(errorOf('upper-share')).not.toBeNull();
+
+    const reset = screen.getByRole('button', { name: '重置输入' });
+    fireEvent.click(reset);
+    expect(inputValue('upper-stake')).toBe('');
+    expect(inputValue('upper-share')).toBe('10');
+    expect(document.querySelectorAll('.field-error')).toHaveLength(0);
+    expect(screen.getByText('等待输入')).toBeTruthy();
+    expect(stored(twoMarketDraftKey)).toBe(JSON.stringify(defaultTwoMarketDraft));
+
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    fireEvent.click(reset);
+    expect(setItem).not.toHaveBeenCalled();
+  });
+
+  it('reports a failure other than validation in the status line of a shown result', () => {
+    render(<CalculatorApp />);
+    fillTwoMarket();
+    submit();
+    vi.mocked(twoMarket.calculateTwoMarket).mockImplementationOnce(() => {
+      throw new RangeError('unexpected');
+    });
+    submit();
+    expect(statusText()).toBe('计算失败，请检查输入数据。');
+    expect(stakeShown()).toBe('1,230.00元');
+  });
+
+  it('keeps both modes across tab switches and copies a three-way stake', async () => {
+    render(<CalculatorApp />);
+    fillTwoMarket();
+    submit();
+
+    fireEvent.click(screen.getByRole('tab', { name: '三门' }));
+    expect(screen.getByRole('tab', { name: '三门' }).getAttribute('aria-selected')).toBe('true');
+    expect(document.querySelector('.calculator-layout')?.className).toBe(
+      'calculator-layout three-calculator-layout',
+    );
+    expect(document.getElementById('upper-stake')).toBeNull();
+    edit('three-site-a-stake', '1000');
+    edit('three-a-odds', '1.95');
+    edit('three-b-odds', '3.4');
+    edit('three-c-odds', '2.345');
+    edit('three-a-rebate', '1.5');
+    edit('three-b-rebate', '0');
+    edit('three-c-rebate', '0');
+    edit('three-c-share', '9');
+    submit();
+    fireEvent.click(screen.getByRole('button', { name: '复制平台C金额' }));
+    expect(writeText).toHaveBeenLastCalledWith('980');
+    await waitFor(() => expect(statusText()).toBe('平台C建议投注金额已复制。'));
+
+    fireEvent.click(screen.getByRole('tab', { name: '两门' }));
+    expect(inputValue('upper-stake')).toBe('1230');
+    expect(stakeShown()).toBe('1,230.00元');
+    expect(statusText()).toBeNull();
+
+    fireEvent.click(screen.getByRole('tab', { name: '三门' }));
+    expect(inputValue('three-c-share')).toBe('9');
+    expect(statusText()).toBe('平台C建议投注金额已复制。');
+    fireEvent.click(screen.getByRole('button', { name: '复制平台B金额' }));
+    expect(writeText).toHaveBeenLastCalledWith('670');
+    await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
+
+    fireEvent.click(screen.getByRole('button', { name: '重置输入' }));
+    expect(screen.getByText('等待输入')).toBeTruthy();
+    expect(stored(threeMarketDraftKey)).toBe(JSON.stringify(defaultThreeMarketDraft));
+    fireEvent.click(screen.getByRole('tab', { name: '两门' }));
+    expect(stakeShown()).toBe('1,230.00元');
+  });
+
+  it('shows three-way field errors under their inputs', () => {
+    render(<CalculatorApp />);
+    fireEvent.click(screen.getByRole('tab', { name: '三门' }));
+    edit('three-c-share', '12');
+    submit();
+    expect(errorOf('three-c-share')).toBe('平台占成范围为大于 0 至 10');
+    expect(errorOf('three-a-odds')).toBe('三门赔率必须大于 0');
+    edit('three-c-share', '9');
+    expect(errorOf('three-c-share')).toBeNull();
+    expect(errorOf('three-a-odds')).toBe('三门赔率必须大于 0');
+  });
+});
