@@ -1,0 +1,352 @@
+// The tray against a real private session bus, with a test watcher in place of a desktop panel.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <regex>
+#include <thread>
+
+#include "app/app.h"
+#include "app/tray_picture.h"
+#include "platform/tray.h"
+#include "support/fake_tray.h"
+#include "support/private_bus.h"
+#include "support/stderr_capture.h"
+#include "support/test_watcher.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tray_test::FakeContext;
+using tray_test::TestWatcher;
+using Calls = std::vector<std::string>;
+
+constexpr const char* kItemPath = "/StatusNotifierItem";
+constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+constexpr const char* kMenuPath = "/MenuBar";
+constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
+
+template <typename Pred>
+bool Eventually(Pred pred, std::chrono::milliseconds timeout = 5s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+std::unique_ptr<app::App> RealApp() {
+  return std::make_unique<app::App>(
+      platform::NewTrayToolkit, app::TrayPicture{app::kTrayPicturePng, app::kTrayPicturePngSize});
+}
+
+bool HasTrayHost(app::App& app) {
+  std::lock_guard<std::mutex> lock(app.trayMu);
+  return app.trayHost != nullptr;
+}
+
+class BusTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bus_ = new tray_test::PrivateBus();
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    delete bus_;
+    bus_ = nullptr;
+  }
+  static tray_test::PrivateBus* bus_;
+};
+
+tray_test::PrivateBus* BusTest::bus_ = nullptr;
+
+// The real App with the real toolkit, its tray on a thread of its own, registered with a watcher.
+class RunningTrayTest : public BusTest {
+ protected:
+  void SetUp() override {
+    watcher_ = std::make_unique<TestWatcher>(bus_->address());
+    app_ = RealApp();
+    app_->ctx = &ctx_;
+    tray_ = std::thread([this] { app_->startTray(); });
+    ASSERT_TRUE(watcher_->waitForItems(1));
+    item_ = watcher_->items()[0];
+    ASSERT_TRUE(Eventually([this] { return HasTrayHost(*app_); }));
+  }
+  void TearDown() override {
+    app_->shutdown(&ctx_);
+    tray_.join();
+  }
+
+  GVariant* itemProperty(const char* name) {
+    g_autoptr(GError) error = nullptr;
+    GVariant* value = watcher_->property(item_, kItemPath, kItemInterface, name, &error);
+    EXPECT_NE(value, nullptr) << name << ": " << (error ? error->message : "");
+    return value;
+  }
+
+  GVariant* callMenu(const char* method, GVariant* parameters, GError** error) {
+    return watcher_->call(item_, kMenuPath, kMenuInterface, method, parameters, error);
+  }
+
+  std::unique_ptr<TestWatcher> watcher_;
+  std::unique_ptr<app::App> app_;
+  FakeContext ctx_;
+  std::thread tray_;
+  std::string item_;
+};
+
+struct TextProperty {
+  const char* name;
+  const char* expected;
+};
+
+TEST_F(RunningTrayTest, ItemDescribesItself) {
+  for (const TextProperty& p :
+       {TextProperty{"Category", "ApplicationStatus"}, TextProperty{"Id", "quoravel"},
+        TextProperty{"Title", "Quoravel"}, TextProperty{"Status", "Active"},
+        TextProperty{"Menu", kMenuPath}}) {
+    g_autoptr(GVariant) value = itemProperty(p.name);
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(g_variant_get_string(value, nullptr), p.expected) << p.name;
+  }
+  g_autoptr(GVariant) isMenu = itemProperty("ItemIsMenu");
+  ASSERT_NE(isMenu, nullptr);
+  EXPECT_FALSE(g_variant_get_boolean(isMenu));
+
+  g_autoptr(GVariant) tooltip = itemProperty("ToolTip");
+  ASSERT_NE(tooltip, nullptr);
+  const char* title = nullptr;
+  g_variant_get_child(tooltip, 2, "&s", &title);
+  EXPECT_STREQ(title, "Quoravel");
+}
+
+TEST_F(RunningTrayTest, IconPixmapIsThePictureInNetworkOrderArgb) {
+  platform::TrayImage picture;
+  ASSERT_EQ(platform::DecodePng(app::kTrayPicturePng, app::kTrayPicturePngSize, &picture),
+            std::nullopt);
+
+  g_autoptr(GVariant) pixmaps = itemProperty("IconPixmap");
+  ASSERT_NE(pixmaps, nullptr);
+  ASSERT_EQ(g_variant_n_children(pixmaps), 1u);
+  gint32 width = 0, height = 0;
+  g_autoptr(GVariant) bytes = nullptr;
+  g_variant_get_child(pixmaps, 0, "(ii@ay)", &width, &height, &bytes);
+  EXPECT_EQ(width, 128);
+  EXPECT_EQ(height, 128);
+  gsize size = 0;
+  const auto* argb = static_cast<const guint8*>(g_variant_get_fixed_array(bytes, &size, 1));
+  ASSERT_EQ(size, 128u * 128u * 4u);
+  for (std::size_t pixel : {0u, 64u * 128u + 12u, 64u * 128u + 30u, 127u * 128u + 64u}) {
+    const std::uint8_t* rgba = &picture.rgba[pixel * 4];
+    EXPECT_EQ((std::vector<int>{argb[pixel * 4], argb[pixel * 4 + 1], argb[pixel * 4 + 2],
+                                argb[pixel * 4 + 3]}),
+              (std::vector<int>{rgba[3], rgba[0], rgba[1], rgba[2]}))
+        << "pixel " << pixel;
+  }
+}
+
+struct MouseCall {
+  const char* method;
+  Calls expected;
+};
+
+TEST_F(RunningTrayTest, ActivateShowsTheWindowAndOtherClicksDoNothing) {
+  for (const MouseCall& c : {MouseCall{"ContextMenu", {}}, MouseCall{"SecondaryActivate", {}},
+                             MouseCall{"Activate", {"unminimise", "show"}}}) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = watcher_->call(item_, kItemPath, kItemInterface, c.method,
+                                               g_variant_new("(ii)", 10, 20), &error);
+    ASSERT_NE(reply, nullptr) << c.method << ": " << error->message;
+    EXPECT_TRUE(Eventually([&] { return ctx_.calls() == c.expected; })) << c.method;
+  }
+}
+
+TEST_F(RunningTrayTest, MenuHoldsShowThenQuit) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply = callMenu(
+      "GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)), &error);
+  ASSERT_NE(reply, nullptr) << error->message;
+  guint32 revision = 0;
+  g_autoptr(GVariant) layout = nullptr;
+  g_variant_get(reply, "(u@(ia{sv}av))", &revision, &layout);
+  g_autoptr(GVariant) children = g_variant_get_child_value(layout, 2);
+  std::vector<std::pair<int, std::string>> entries;
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    g_autoptr(GVariant) boxed = g_variant_get_child_value(children, i);
+    g_autoptr(GVariant) child = g_variant_get_variant(boxed);
+    gint32 id = 0;
+    g_autoptr(GVariant) props = nullptr;
+    g_variant_get_child(child, 0, "i", &id);
+    props = g_variant_get_child_value(child, 1);
+    const char* label = "";
+    g_variant_lookup(props, "label", "&s", &label);
+    entries.emplace_back(id, label);
+  }
+  EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{1, "显示主页面"}, {2, "退出"}}));
+
+  g_autoptr(GVariant) version =
+      watcher_->property(item_, kMenuPath, kMenuInterface, "Version", &error);
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(g_variant_get_uint32(version), 3u);
+}
+
+TEST_F(RunningTrayTest, MenuClicksRunTheirEntries) {
+  struct Click {
+    int id;
+    const char* event;
+    Calls expected;
+  };
+  for (const Click& c : {Click{1, "hovered", {}}, Click{1, "clicked", {"unminimise", "show"}},
+                         Click{2, "clicked", {"unminimise", "show", "quit"}}}) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = callMenu(
+        "Event", g_variant_new("(isvu)", c.id, c.event, g_variant_new_string(""), 0u), &error);
+    ASSERT_NE(reply, nullptr) << error->message;
+    EXPECT_TRUE(Eventually([&] { return ctx_.calls() == c.expected; })) << c.id << c.event;
+  }
+}
+
+struct BadCall {
+  const char* name;
+  const char* path;
+  const char* interface;
+  const char* method;
+  const char* parameters;  // GVariant text
+  GDBusError expected;
+};
+
+TEST_F(RunningTrayTest, BadCallsGetRealErrors) {
+  const BadCall cases[] = {
+      {"EventOnMissingItem", kMenuPath, kMenuInterface, "Event", "(99, 'clicked', <''>, 0)",
+       G_DBUS_ERROR_INVALID_ARGS},
+      {"LayoutOfMissingItem", kMenuPath, kMenuInterface, "GetLayout", "(42, -1, @as [])",
+       G_DBUS_ERROR_INVALID_ARGS},
+      {"MissingProperty", kMenuPath, kMenuInterface, "GetProperty", "(1, 'colour')",
+       G_DBUS_ERROR_INVALID_ARGS},
+      {"AboutToShowMissingItem", kMenuPath, kMenuInterface, "AboutToShow", "(7,)",
+       G_DBUS_ERROR_INVALID_ARGS},
+      {"EventGroupAllMissing", kMenuPath, kMenuInterface, "EventGroup",
+       "([(8, 'clicked', <''>, @u 0)],)", G_DBUS_ERROR_INVALID_ARGS},
+      {"ActivateWithText", kItemPath, kItemInterface, "Activate", "('left',)",
+       G_DBUS_ERROR_INVALID_ARGS},
+      {"UnknownItemMethod", kItemPath, kItemInterface, "Scroll", "(1, 'vertical')",
+       G_DBUS_ERROR_UNKNOWN_METHOD},
+  };
+  for (const BadCall& c : cases) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) parameters =
+        g_variant_ref_sink(g_variant_parse(nullptr, c.parameters, nullptr, nullptr, nullptr));
+    ASSERT_NE(parameters, nullptr) << c.name;
+    g_autoptr(GVariant) reply =
+        watcher_->call(item_, c.path, c.interface, c.method, parameters, &error);
+    EXPECT_EQ(reply, nullptr) << c.name;
+    EXPECT_TRUE(g_error_matches(error, G_DBUS_ERROR, c.expected))
+        << c.name << ": " << (error ? error->message : "no error");
+  }
+  EXPECT_TRUE(ctx_.calls().empty());
+}
+
+TEST_F(RunningTrayTest, GroupCallsReportMissingItems) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply = callMenu(
+      "EventGroup",
+      g_variant_new_parsed("([(2, 'clicked', <''>, @u 0), (9, 'clicked', <''>, @u 0)],)"), &error);
+  ASSERT_NE(reply, nullptr) << error->message;
+  g_autoptr(GVariant) missing = g_variant_get_child_value(reply, 0);
+  ASSERT_EQ(g_variant_n_children(missing), 1u);
+  gint32 id = 0;
+  g_variant_get_child(missing, 0, "i", &id);
+  EXPECT_EQ(id, 9);
+  EXPECT_TRUE(Eventually([&] { return ctx_.calls() == Calls{"quit"}; }));
+
+  g_autoptr(GVariant) props =
+      callMenu("GetGroupProperties", g_variant_new_parsed("([1, 2, 5], ['label'])"), &error);
+  ASSERT_NE(props, nullptr) << error->message;
+  g_autofree gchar* text = g_variant_print(props, FALSE);
+  EXPECT_STREQ(text, "([(1, {'label': <'显示主页面'>}), (2, {'label': <'退出'>})],)");
+}
+
+TEST_F(RunningTrayTest, ARestartedWatcherGetsTheItemBack) {
+  watcher_.reset();
+  watcher_ = std::make_unique<TestWatcher>(bus_->address());
+  ASSERT_TRUE(watcher_->waitForItems(1));
+  EXPECT_EQ(watcher_->items()[0], item_);
+  g_autoptr(GVariant) status = itemProperty("Status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_STREQ(g_variant_get_string(status, nullptr), "Active");
+}
+
+TEST_F(RunningTrayTest, ShutdownClosesTheHostAndTheItemLeavesTheBus) {
+  EXPECT_TRUE(watcher_->nameHasOwner(item_));
+  app_->shutdown(&ctx_);
+  EXPECT_FALSE(HasTrayHost(*app_));
+  EXPECT_TRUE(Eventually([&] { return !watcher_->nameHasOwner(item_); }));
+}
+
+TEST_F(BusTest, WithoutAWatcherTheNotificationIconFails) {
+  auto app = RealApp();
+  tray_test::StderrCapture capture;
+  app->startTray();
+  const std::regex entry(
+      R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} 创建系统托盘失败: .*StatusNotifierWatcher.*\n$)");
+  EXPECT_TRUE(std::regex_match(capture.text(), entry)) << capture.text();
+  EXPECT_FALSE(HasTrayHost(*app));
+}
+
+TEST_F(BusTest, WithoutABusTheHostFails) {
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quoravel-test-bus", 1);
+  auto app = RealApp();
+  tray_test::StderrCapture capture;
+  app->startTray();
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
+  const std::regex entry(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} 创建托盘宿主失败: .+\n$)");
+  EXPECT_TRUE(std::regex_match(capture.text(), entry)) << capture.text();
+}
+
+// The backend by itself: each change is announced once, a repeated value not at all.
+TEST_F(BusTest, ChangesAreSignalledOncePerChange) {
+  TestWatcher watcher(bus_->address());
+  std::shared_ptr<platform::TrayHost> host;
+  std::string error;
+  std::thread trayThread([&] {
+    auto toolkit = platform::NewTrayToolkit();
+    if (auto err = toolkit->createHost(&host)) return void(error = *err);
+    platform::TrayImage image;
+    image.width = image.height = 2;
+    image.rgba.assign(16, 0x80);
+    std::unique_ptr<platform::TrayIcon> icon;
+    std::unique_ptr<platform::TrayNotifyIcon> item;
+    if (auto err = toolkit->createIcon(image, &icon)) return void(error = *err);
+    if (auto err = toolkit->createNotifyIcon(*host, &item)) return void(error = *err);
+    for (int twice = 0; twice < 2; ++twice) {
+      for (auto err : {item->setIcon(*icon), item->setTooltip(std::string(200, 'x')),
+                       item->setVisible(true)}) {
+        if (err) return void(error = *err);
+      }
+    }
+    if (auto err = item->setVisible(false)) return void(error = *err);
+    toolkit->runLoop(*host);
+    item->release();
+    host->release();
+  });
+  ASSERT_TRUE(watcher.waitForItems(1));
+  const std::string item = watcher.items()[0];
+  EXPECT_TRUE(Eventually([&] { return watcher.statuses(item).size() == 2; }));
+  EXPECT_EQ(watcher.statuses(item), (Calls{"Active", "Passive"}));
+  EXPECT_EQ(watcher.signalCount(item, "NewIcon"), 1);
+  EXPECT_EQ(watcher.signalCount(item, "NewToolTip"), 1);
+
+  g_autoptr(GVariant) tooltip =
+      watcher.property(item, kItemPath, kItemInterface, "ToolTip", nullptr);
+  ASSERT_NE(tooltip, nullptr);
+  const char* title = nullptr;
+  g_variant_get_child(tooltip, 2, "&s", &title);
+  EXPECT_EQ(std::string(title), std::string(127, 'x'));
+
+  ASSERT_TRUE(Eventually([&] { return host != nullptr; }));
+  host->close();
+  trayThread.join();
+  EXPECT_EQ(error, "");
+}
+
+}  // namespace

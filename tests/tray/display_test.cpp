@@ -1,0 +1,225 @@
+// The real program's tray under Xvfb, on a private bus with a test watcher, each program with its
+// own profile folder.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "support/private_bus.h"
+#include "support/test_watcher.h"
+#include "tests/shell/display/desktop_harness.h"
+
+namespace {
+
+using shell_test::Child;
+using shell_test::TempDir;
+using shell_test::WaitUntil;
+using tray_test::TestWatcher;
+using namespace std::chrono_literals;
+
+constexpr const char* kItemPath = "/StatusNotifierItem";
+constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+constexpr const char* kMenuPath = "/MenuBar";
+constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
+
+class ProgramTrayTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { bus_ = new tray_test::PrivateBus(); }
+  static void TearDownTestSuite() {
+    delete bus_;
+    bus_ = nullptr;
+  }
+  void SetUp() override { watcher_ = std::make_unique<TestWatcher>(bus_->address()); }
+
+  std::unique_ptr<Child> start(const TempDir& configHome) {
+    return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE},
+                                   std::map<std::string, std::string>{
+                                       {"XDG_CONFIG_HOME", configHome.path()},
+                                       {"DBUS_SESSION_BUS_ADDRESS", bus_->address()},
+                                       {"NO_AT_BRIDGE", "1"},
+                                   });
+  }
+
+  // The item of the one program started so far.
+  std::string waitForItem(Child& program) {
+    const bool registered = watcher_->waitForItems(1, 30s);
+    EXPECT_TRUE(registered) << "no item registered; stderr: " << program.stderrText();
+    return registered ? watcher_->items()[0] : "";
+  }
+
+  // xdotool matches titles without regard to case, so GTK's hidden leader window ("quoravel")
+  // matches too: keep the window whose title is exactly the product name.
+  static unsigned long mainWindow(Child& program) {
+    std::istringstream ids(shell_test::Capture("xdotool search --pid " +
+                                               std::to_string(program.pid()) +
+                                               " --name '^Quoravel$' 2>/dev/null"));
+    unsigned long window = 0;
+    while (ids >> window) {
+      if (shell_test::WindowProperty(window, "WM_NAME").find("\"Quoravel\"") != std::string::npos) {
+        return window;
+      }
+    }
+    return 0;
+  }
+
+  static bool windowViewable(Child& program) {
+    const unsigned long window = mainWindow(program);
+    return window != 0 && shell_test::WindowGeometry(window).viewable;
+  }
+
+  void call(const std::string& item, const char* path, const char* interface, const char* method,
+            GVariant* parameters) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = watcher_->call(item, path, interface, method, parameters, &error);
+    ASSERT_NE(reply, nullptr) << method << ": " << error->message;
+  }
+
+  void clickMenu(const std::string& item, int id) {
+    call(item, kMenuPath, kMenuInterface, "Event",
+         g_variant_new("(isvu)", id, "clicked", g_variant_new_string(""), 0u));
+  }
+
+  std::vector<std::string> menuLabels(const std::string& item) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply =
+        watcher_->call(item, kMenuPath, kMenuInterface, "GetLayout",
+                       g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)), &error);
+    std::vector<std::string> labels;
+    if (!reply) return {error->message};
+    g_autoptr(GVariant) layout = g_variant_get_child_value(reply, 1);
+    g_autoptr(GVariant) children = g_variant_get_child_value(layout, 2);
+    for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+      g_autoptr(GVariant) boxed = g_variant_get_child_value(children, i);
+      g_autoptr(GVariant) child = g_variant_get_variant(boxed);
+      g_autoptr(GVariant) props = g_variant_get_child_value(child, 1);
+      const char* label = "";
+      g_variant_lookup(props, "label", "&s", &label);
+      labels.emplace_back(label);
+    }
+    return labels;
+  }
+
+  static tray_test::PrivateBus* bus_;
+  std::unique_ptr<TestWatcher> watcher_;
+};
+
+tray_test::PrivateBus* ProgramTrayTest::bus_ = nullptr;
+
+TEST_F(ProgramTrayTest, ItemShowsTooltipPictureAndMenuAndQuitEndsWithStatusZero) {
+  TempDir config;
+  auto program = start(config);
+  const std::string item = waitForItem(*program);
+  ASSERT_FALSE(item.empty());
+
+  g_autoptr(GVariant) tooltip =
+      watcher_->property(item, kItemPath, kItemInterface, "ToolTip", nullptr);
+  ASSERT_NE(tooltip, nullptr);
+  const char* title = nullptr;
+  g_variant_get_child(tooltip, 2, "&s", &title);
+  EXPECT_STREQ(title, "Quoravel");
+
+  g_autoptr(GVariant) pixmaps =
+      watcher_->property(item, kItemPath, kItemInterface, "IconPixmap", nullptr);
+  ASSERT_NE(pixmaps, nullptr);
+  ASSERT_EQ(g_variant_n_children(pixmaps), 1u);
+  gint32 width = 0, height = 0;
+  g_autoptr(GVariant) bytes = nullptr;
+  g_variant_get_child(pixmaps, 0, "(ii@ay)", &width, &height, &bytes);
+  EXPECT_EQ(width, 128);
+  EXPECT_EQ(height, 128);
+  EXPECT_EQ(g_variant_n_children(bytes), 128u * 128u * 4u);
+
+  EXPECT_EQ(menuLabels(item), (std::vector<std::string>{"显示主页面", "退出"}));
+
+  clickMenu(item, 2);
+  EXPECT_EQ(program->waitExit(20s), 0) << program->stderrText();
+}
+
+TEST_F(ProgramTrayTest, ActivateAndShowEntryBringTheHiddenWindowBack) {
+  TempDir config;
+  auto program = start(config);
+  const std::string item = waitForItem(*program);
+  ASSERT_FALSE(item.empty());
+  ASSERT_TRUE(WaitUntil([&] { return windowViewable(*program); })) << program->stderrText();
+
+  const unsigned long window = mainWindow(*program);
+  shell_test::SendCloseRequest(window);
+  ASSERT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
+  call(item, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 5, 5));
+  EXPECT_TRUE(WaitUntil([&] { return windowViewable(*program); }));
+
+  shell_test::SendCloseRequest(window);
+  ASSERT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
+  clickMenu(item, 1);
+  EXPECT_TRUE(WaitUntil([&] { return windowViewable(*program); }));
+
+  call(item, kItemPath, kItemInterface, "ContextMenu", g_variant_new("(ii)", 5, 5));
+  EXPECT_TRUE(program->running());
+  EXPECT_TRUE(windowViewable(*program));
+}
+
+TEST_F(ProgramTrayTest, WithoutAWatcherTheLogSaysSoOnceAndTheWindowStillWorks) {
+  watcher_.reset();
+  TempDir config;
+  auto program = start(config);
+  ASSERT_TRUE(WaitUntil([&] { return windowViewable(*program); })) << program->stderrText();
+  ASSERT_TRUE(WaitUntil(
+      [&] { return program->stderrText().find("创建系统托盘失败: ") != std::string::npos; }));
+  const std::string log = program->stderrText();
+  const std::regex entry(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} 创建系统托盘失败: )");
+  const auto found =
+      std::distance(std::sregex_iterator(log.begin(), log.end(), entry), std::sregex_iterator());
+  EXPECT_EQ(found, 1) << log;
+
+  shell_test::SendCloseRequest(mainWindow(*program));
+  EXPECT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
+  EXPECT_TRUE(program->running());
+}
+
+TEST_F(ProgramTrayTest, ARestartedWatcherGetsTheItemBack) {
+  TempDir config;
+  auto program = start(config);
+  const std::string item = waitForItem(*program);
+  ASSERT_FALSE(item.empty());
+
+  watcher_.reset();
+  watcher_ = std::make_unique<TestWatcher>(bus_->address());
+  ASSERT_TRUE(watcher_->waitForItems(1, 10s)) << program->stderrText();
+  EXPECT_EQ(watcher_->items()[0], item);
+  g_autoptr(GVariant) status =
+      watcher_->property(item, kItemPath, kItemInterface, "Status", nullptr);
+  ASSERT_NE(status, nullptr);
+  EXPECT_STREQ(g_variant_get_string(status, nullptr), "Active");
+}
+
+TEST_F(ProgramTrayTest, TwoProcessesEachHaveTheirOwnItem) {
+  TempDir firstConfig, secondConfig;
+  auto first = start(firstConfig);
+  auto second = start(secondConfig);
+  ASSERT_TRUE(watcher_->waitForItems(2, 30s)) << first->stderrText() << second->stderrText();
+  const std::vector<std::string> items = watcher_->items();
+  ASSERT_NE(items[0], items[1]);
+
+  // Each item belongs to one of the two processes; quitting one leaves the other's.
+  std::map<pid_t, std::string> itemOf;
+  for (const std::string& item : items) {
+    g_autoptr(GVariant) reply =
+        watcher_->call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                       "GetConnectionUnixProcessID", g_variant_new("(s)", item.c_str()), nullptr);
+    ASSERT_NE(reply, nullptr);
+    guint32 pid = 0;
+    g_variant_get(reply, "(u)", &pid);
+    itemOf[static_cast<pid_t>(pid)] = item;
+  }
+  ASSERT_EQ(itemOf.count(first->pid()), 1u);
+  ASSERT_EQ(itemOf.count(second->pid()), 1u);
+
+  clickMenu(itemOf[first->pid()], 2);
+  EXPECT_EQ(first->waitExit(20s), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !watcher_->nameHasOwner(itemOf[first->pid()]); }));
+  EXPECT_TRUE(second->running());
+  EXPECT_TRUE(watcher_->nameHasOwner(itemOf[second->pid()]));
+  EXPECT_EQ(menuLabels(itemOf[second->pid()]), (std::vector<std::string>{"显示主页面", "退出"}));
+}
+
+}  // namespace
