@@ -1,15 +1,15 @@
 #include "platform/linux/tray_host.h"
 
 #include <condition_variable>
+#include <utility>
 
 namespace platform::linux_tray {
 
 TrayError Host::Create(std::shared_ptr<Host>* out) {
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
-  auto fail = [context](const char* message) {
-    g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
+  MainContextPtr context(g_main_context_new());
+  g_main_context_push_thread_default(context.get());
+  auto fail = [&context](const char* message) {
+    g_main_context_pop_thread_default(context.get());
     return std::string(message);
   };
 
@@ -17,25 +17,22 @@ TrayError Host::Create(std::shared_ptr<Host>* out) {
   g_autofree gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!address) return fail(error->message);
   // A connection of our own, so its handlers run on this thread's context.
-  GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+  ConnectionPtr connection(g_dbus_connection_new_for_address_sync(
       address,
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
+      nullptr, nullptr, &error));
   if (!connection) return fail(error->message);
-  g_dbus_connection_set_exit_on_close(connection, FALSE);
+  g_dbus_connection_set_exit_on_close(connection.get(), FALSE);
 
-  out->reset(new Host(context, connection));
+  out->reset(new Host(std::move(context), std::move(connection)));
   return std::nullopt;
 }
 
-Host::Host(GMainContext* context, GDBusConnection* connection)
-    : context_(context), connection_(connection), trayThread_(std::this_thread::get_id()) {}
-
-Host::~Host() {
-  g_object_unref(connection_);
-  g_main_context_unref(context_);
-}
+Host::Host(MainContextPtr context, ConnectionPtr connection)
+    : context_(std::move(context)),
+      connection_(std::move(connection)),
+      trayThread_(std::this_thread::get_id()) {}
 
 bool Host::exists() const {
   std::lock_guard<std::mutex> lock(mu_);
@@ -49,7 +46,7 @@ void Host::destroy() {
     destroyed_ = true;
   }
   // Ignored: a connection that fails to close cleanly is gone all the same.
-  g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+  g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
 }
 
 namespace {
@@ -83,7 +80,7 @@ void Host::close() {
         return G_SOURCE_REMOVE;
       },
       &request, nullptr);
-  g_source_attach(source, context_);
+  g_source_attach(source, context_.get());
   g_source_unref(source);
 
   std::unique_lock<std::mutex> lock(request.mu);
@@ -94,7 +91,7 @@ void Host::release() {
   if (released_) return;
   released_ = true;
   destroy();
-  g_main_context_pop_thread_default(context_);
+  g_main_context_pop_thread_default(context_.get());
 }
 
 }  // namespace platform::linux_tray

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/linux/tray_glib.h"
 #include "platform/tray.h"
 
 namespace platform::linux_tray {
@@ -15,21 +16,20 @@ class Host : public TrayHost {
  public:
   // Makes the context thread-default on the calling thread and connects to the session bus.
   static TrayError Create(std::shared_ptr<Host>* out);
-  ~Host() override;
 
   void close() override;
   void release() override;
 
   bool exists() const;
-  GMainContext* context() const { return context_; }
-  GDBusConnection* connection() const { return connection_; }
+  GMainContext* context() const { return context_.get(); }
+  GDBusConnection* connection() const { return connection_.get(); }
 
  private:
-  Host(GMainContext* context, GDBusConnection* connection);
+  Host(MainContextPtr context, ConnectionPtr connection);
   void destroy();
 
-  GMainContext* context_;
-  GDBusConnection* connection_;
+  MainContextPtr context_;
+  ConnectionPtr connection_;
   std::thread::id trayThread_;
   mutable std::mutex mu_;
   bool destroyed_ = false;

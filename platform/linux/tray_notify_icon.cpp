@@ -41,13 +41,7 @@ TrayError Icon::Create(const TrayImage& image, std::unique_ptr<TrayIcon>* out) {
 NotifyIcon::NotifyIcon(GDBusConnection* connection)
     : connection_(G_DBUS_CONNECTION(g_object_ref(connection))), cancellable_(g_cancellable_new()) {}
 
-NotifyIcon::~NotifyIcon() {
-  release();
-  if (itemInfo_) g_dbus_node_info_unref(itemInfo_);
-  if (menuInfo_) g_dbus_node_info_unref(menuInfo_);
-  g_object_unref(cancellable_);
-  g_object_unref(connection_);
-}
+NotifyIcon::~NotifyIcon() { release(); }
 
 TrayError NotifyIcon::Create(Host& host, std::unique_ptr<TrayNotifyIcon>* out) {
   std::unique_ptr<NotifyIcon> icon(new NotifyIcon(host.connection()));
@@ -64,30 +58,32 @@ TrayError NotifyIcon::exportObjects() {
   static const GDBusInterfaceVTable menuVTable = {
       &NotifyIcon::MenuCall, &NotifyIcon::MenuGet, nullptr, {}};
   g_autoptr(GError) error = nullptr;
-  itemInfo_ = g_dbus_node_info_new_for_xml(reinterpret_cast<const char*>(kItemXml), &error);
+  itemInfo_.reset(g_dbus_node_info_new_for_xml(reinterpret_cast<const char*>(kItemXml), &error));
   if (!itemInfo_) return ErrorText(error);
-  menuInfo_ = g_dbus_node_info_new_for_xml(reinterpret_cast<const char*>(kMenuXml), &error);
+  menuInfo_.reset(g_dbus_node_info_new_for_xml(reinterpret_cast<const char*>(kMenuXml), &error));
   if (!menuInfo_) return ErrorText(error);
 
   itemRegistration_ = g_dbus_connection_register_object(
-      connection_, kItemPath, g_dbus_node_info_lookup_interface(itemInfo_, kItemInterface),
-      &itemVTable, this, nullptr, &error);
+      connection_.get(), kItemPath,
+      g_dbus_node_info_lookup_interface(itemInfo_.get(), kItemInterface), &itemVTable, this,
+      nullptr, &error);
   if (!itemRegistration_) return ErrorText(error);
   menuRegistration_ = g_dbus_connection_register_object(
-      connection_, kMenuPath, g_dbus_node_info_lookup_interface(menuInfo_, kMenuInterface),
-      &menuVTable, this, nullptr, &error);
+      connection_.get(), kMenuPath,
+      g_dbus_node_info_lookup_interface(menuInfo_.get(), kMenuInterface), &menuVTable, this,
+      nullptr, &error);
   if (!menuRegistration_) return ErrorText(error);
   return std::nullopt;
 }
 
 TrayError NotifyIcon::registerWithWatcher() {
-  const char* self = g_dbus_connection_get_unique_name(connection_);
+  const char* self = g_dbus_connection_get_unique_name(connection_.get());
   g_autoptr(GDBusMessage) call = g_dbus_message_new_method_call(kWatcherName, kWatcherPath,
                                                                 kWatcherInterface, kRegisterMethod);
   g_dbus_message_set_body(call, g_variant_new("(s)", self));
   g_autoptr(GError) error = nullptr;
   g_autoptr(GDBusMessage) reply = g_dbus_connection_send_message_with_reply_sync(
-      connection_, call, G_DBUS_SEND_MESSAGE_FLAGS_NONE, -1, nullptr, nullptr, &error);
+      connection_.get(), call, G_DBUS_SEND_MESSAGE_FLAGS_NONE, -1, nullptr, nullptr, &error);
   if (!reply) return ErrorText(error);
   if (g_dbus_message_to_gerror(reply, &error)) return ErrorText(error);
   // The reply comes from the watcher's unique name: the owner that now holds our item.
@@ -97,7 +93,7 @@ TrayError NotifyIcon::registerWithWatcher() {
 
 void NotifyIcon::watchWatcher() {
   watch_ = g_bus_watch_name_on_connection(
-      connection_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+      connection_.get(), kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
       [](GDBusConnection*, const char*, const char* owner, gpointer self) {
         static_cast<NotifyIcon*>(self)->onWatcherAppeared(owner);
       },
@@ -111,9 +107,9 @@ void NotifyIcon::watchWatcher() {
 void NotifyIcon::onWatcherAppeared(const char* owner) {
   if (watcherOwner_ == owner) return;
   g_dbus_connection_call(
-      connection_, kWatcherName, kWatcherPath, kWatcherInterface, kRegisterMethod,
-      g_variant_new("(s)", g_dbus_connection_get_unique_name(connection_)), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+      connection_.get(), kWatcherName, kWatcherPath, kWatcherInterface, kRegisterMethod,
+      g_variant_new("(s)", g_dbus_connection_get_unique_name(connection_.get())), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<ReRegistration> job(static_cast<ReRegistration*>(data));
         g_autoptr(GError) error = nullptr;
@@ -132,8 +128,8 @@ void NotifyIcon::onWatcherAppeared(const char* owner) {
 TrayError NotifyIcon::emit(const char* path, const char* interface, const char* signal,
                            GVariant* parameters) {
   g_autoptr(GError) error = nullptr;
-  if (!g_dbus_connection_emit_signal(connection_, nullptr, path, interface, signal, parameters,
-                                     &error)) {
+  if (!g_dbus_connection_emit_signal(connection_.get(), nullptr, path, interface, signal,
+                                     parameters, &error)) {
     return ErrorText(error);
   }
   return std::nullopt;
@@ -174,11 +170,11 @@ void NotifyIcon::setMouseUpHandler(TrayMouseHandler handler) { mouseUp_ = std::m
 void NotifyIcon::release() {
   if (released_) return;
   released_ = true;
-  g_cancellable_cancel(cancellable_);
+  g_cancellable_cancel(cancellable_.get());
   if (watch_) g_bus_unwatch_name(watch_);
   // The watcher drops the item once these objects, or the whole connection, are gone.
-  if (itemRegistration_) g_dbus_connection_unregister_object(connection_, itemRegistration_);
-  if (menuRegistration_) g_dbus_connection_unregister_object(connection_, menuRegistration_);
+  if (itemRegistration_) g_dbus_connection_unregister_object(connection_.get(), itemRegistration_);
+  if (menuRegistration_) g_dbus_connection_unregister_object(connection_.get(), menuRegistration_);
   watch_ = itemRegistration_ = menuRegistration_ = 0;
 }
 

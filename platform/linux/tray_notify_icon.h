@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/tray_glib.h"
 #include "platform/linux/tray_host.h"
 #include "platform/tray.h"
 
@@ -63,10 +64,10 @@ class NotifyIcon : public TrayNotifyIcon {
   GVariant* menuLayout(int id, int depth, GVariant* names) const;
   void runMenuEvent(int id, const char* eventId);
 
-  GDBusConnection* connection_;
-  GCancellable* cancellable_;
-  GDBusNodeInfo* itemInfo_ = nullptr;
-  GDBusNodeInfo* menuInfo_ = nullptr;
+  ConnectionPtr connection_;
+  CancellablePtr cancellable_;
+  NodeInfoPtr itemInfo_;
+  NodeInfoPtr menuInfo_;
   guint itemRegistration_ = 0;
   guint menuRegistration_ = 0;
   guint watch_ = 0;

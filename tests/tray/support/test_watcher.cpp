@@ -31,19 +31,19 @@ TestWatcher::TestWatcher(const std::string& address) {
 
 TestWatcher::~TestWatcher() {
   g_main_context_invoke(
-      context_,
+      context_.get(),
       [](gpointer loop) {
         g_main_loop_quit(static_cast<GMainLoop*>(loop));
         return G_SOURCE_REMOVE;
       },
-      loop_);
+      loop_.get());
   thread_.join();
 }
 
 void TestWatcher::serve(const std::string& address) {
-  context_ = g_main_context_new();
-  g_main_context_push_thread_default(context_);
-  loop_ = g_main_loop_new(context_, FALSE);
+  context_.reset(g_main_context_new());
+  g_main_context_push_thread_default(context_.get());
+  loop_.reset(g_main_loop_new(context_.get(), FALSE));
   auto finish = [this](const std::string& failure) {
     std::lock_guard<std::mutex> lock(mu_);
     failure_ = failure;
@@ -52,11 +52,11 @@ void TestWatcher::serve(const std::string& address) {
   };
 
   g_autoptr(GError) error = nullptr;
-  connection_ = g_dbus_connection_new_for_address_sync(
+  connection_.reset(g_dbus_connection_new_for_address_sync(
       address.c_str(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
+      nullptr, nullptr, &error));
   g_autoptr(GDBusNodeInfo) info = g_dbus_node_info_new_for_xml(kWatcherXml, nullptr);
   static const GDBusInterfaceVTable vtable = {
       [](GDBusConnection*, const char* sender, const char*, const char*, const char*,
@@ -68,7 +68,7 @@ void TestWatcher::serve(const std::string& address) {
         const std::string name = service[0] == '/' ? sender : service;
         g_dbus_method_invocation_return_value(invocation, nullptr);
         // The reply must be on the bus before the test may stop this watcher.
-        g_dbus_connection_flush_sync(watcher->connection_, nullptr, nullptr);
+        g_dbus_connection_flush_sync(watcher->connection_.get(), nullptr, nullptr);
         std::lock_guard<std::mutex> lock(watcher->mu_);
         watcher->items_.push_back(name);
         watcher->cv_.notify_all();
@@ -78,11 +78,11 @@ void TestWatcher::serve(const std::string& address) {
       {}};
   guint signals = 0;
   if (connection_) {
-    g_dbus_connection_set_exit_on_close(connection_, FALSE);
-    g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher", info->interfaces[0],
-                                      &vtable, this, nullptr, &error);
+    g_dbus_connection_set_exit_on_close(connection_.get(), FALSE);
+    g_dbus_connection_register_object(connection_.get(), "/StatusNotifierWatcher",
+                                      info->interfaces[0], &vtable, this, nullptr, &error);
     signals = g_dbus_connection_signal_subscribe(
-        connection_, nullptr, "org.kde.StatusNotifierItem", nullptr, nullptr, nullptr,
+        connection_.get(), nullptr, "org.kde.StatusNotifierItem", nullptr, nullptr, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE,
         [](GDBusConnection*, const char* sender, const char*, const char*, const char* signal,
            GVariant* parameters, gpointer self) {
@@ -101,7 +101,7 @@ void TestWatcher::serve(const std::string& address) {
   g_autoptr(GVariant) owned =
       connection_ && !error
           ? g_dbus_connection_call_sync(
-                connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                 "org.freedesktop.DBus", "RequestName",
                 g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u /* DO_NOT_QUEUE */),
                 G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error)
@@ -114,17 +114,14 @@ void TestWatcher::serve(const std::string& address) {
     finish("the watcher name is owned already");
   } else {
     finish("");
-    g_main_loop_run(loop_);
+    g_main_loop_run(loop_.get());
   }
 
   if (connection_) {
-    g_dbus_connection_signal_unsubscribe(connection_, signals);
-    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-    g_object_unref(connection_);
+    g_dbus_connection_signal_unsubscribe(connection_.get(), signals);
+    g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
   }
-  g_main_loop_unref(loop_);
-  g_main_context_pop_thread_default(context_);
-  g_main_context_unref(context_);
+  g_main_context_pop_thread_default(context_.get());
 }
 
 std::vector<std::string> TestWatcher::items() {
@@ -149,7 +146,7 @@ std::vector<std::string> TestWatcher::statuses(const std::string& service) {
 
 GVariant* TestWatcher::call(const std::string& service, const char* path, const char* interface,
                             const char* method, GVariant* parameters, GError** error) {
-  return g_dbus_connection_call_sync(connection_, service.c_str(), path, interface, method,
+  return g_dbus_connection_call_sync(connection_.get(), service.c_str(), path, interface, method,
                                      parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
                                      nullptr, error);
 }
@@ -166,7 +163,7 @@ GVariant* TestWatcher::property(const std::string& service, const char* path, co
 
 bool TestWatcher::nameHasOwner(const std::string& name) {
   g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
-      connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
       "NameHasOwner", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
       G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
   gboolean has = FALSE;

@@ -8,10 +8,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/linux/tray_glib.h"
 
 namespace tray_test {
 
@@ -41,9 +44,12 @@ class TestWatcher {
  private:
   void serve(const std::string& address);
 
-  GDBusConnection* connection_ = nullptr;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
+  struct LoopUnref {
+    void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
+  };
+  platform::linux_tray::ConnectionPtr connection_;
+  platform::linux_tray::MainContextPtr context_;
+  std::unique_ptr<GMainLoop, LoopUnref> loop_;
   std::thread thread_;
   std::mutex mu_;
   std::condition_variable cv_;
