@@ -23,13 +23,27 @@ export interface OpenPage {
   errors: string[];
 }
 
+export interface PageOptions {
+  /** Browser permissions granted to the page's origin, such as 'clipboard-read'. */
+  permissions?: string[];
+  /** A script run in the page before any of the page's own, such as a stand-in shell object. */
+  initScript?: () => void;
+}
+
 /** A fresh context (so fresh local storage) with the page open at the given size. */
 export async function openPage(
   browser: Browser,
   url: string,
   viewport = { width: 1024, height: 728 },
+  options: PageOptions = {},
 ): Promise<OpenPage> {
   const context = await browser.newContext({ viewport, locale: 'zh-CN' });
+  if (options.permissions !== undefined) {
+    await context.grantPermissions(options.permissions, { origin: new URL(url).origin });
+  }
+  if (options.initScript !== undefined) {
+    await context.addInitScript(options.initScript);
+  }
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
