@@ -29,6 +29,9 @@ void ReturnNoSuchItem(GDBusMethodInvocation* invocation, gint32 id) {
 }  // namespace
 
 TrayError NotifyIcon::appendMenuEntry(const TrayMenuEntry& entry) {
+  if (!g_utf8_validate(entry.text.data(), static_cast<gssize>(entry.text.size()), nullptr)) {
+    return std::string("the menu entry's text is not valid UTF-8");
+  }
   entries_.push_back(entry);
   if (auto err = emit(kMenuPath, kMenuInterface, "LayoutUpdated",
                       g_variant_new("(ui)", revision_ + 1, 0))) {

@@ -148,7 +148,13 @@ TrayError NotifyIcon::setIcon(const TrayIcon& trayIcon) {
 }
 
 TrayError NotifyIcon::setTooltip(const std::string& text) {
-  g_autofree gchar* clipped = g_utf8_substring(text.c_str(), 0, kTooltipMaxChars);
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    return std::string("the tooltip is not valid UTF-8");
+  }
+  std::string clipped = text;
+  if (g_utf8_strlen(text.c_str(), -1) > kTooltipMaxChars) {
+    clipped.resize(g_utf8_offset_to_pointer(text.c_str(), kTooltipMaxChars) - text.c_str());
+  }
   if (tooltip_ == clipped) return std::nullopt;
   if (auto err = emit(kItemPath, kItemInterface, "NewToolTip", nullptr)) return err;
   tooltip_ = clipped;

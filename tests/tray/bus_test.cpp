@@ -35,6 +35,12 @@ bool Eventually(Pred pred, std::chrono::milliseconds timeout = 5s) {
   return true;
 }
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 std::unique_ptr<app::App> RealApp() {
   return std::make_unique<app::App>(
       platform::NewTrayToolkit, app::TrayPicture{app::kTrayPicturePng, app::kTrayPicturePngSize});
@@ -319,8 +325,8 @@ TEST_F(BusTest, ChangesAreSignalledOncePerChange) {
     if (auto err = toolkit->createIcon(image, &icon)) return void(error = *err);
     if (auto err = toolkit->createNotifyIcon(*host, &item)) return void(error = *err);
     for (int twice = 0; twice < 2; ++twice) {
-      for (auto err : {item->setIcon(*icon), item->setTooltip(std::string(200, 'x')),
-                       item->setVisible(true)}) {
+      for (auto err :
+           {item->setIcon(*icon), item->setTooltip(Repeat("显", 200)), item->setVisible(true)}) {
         if (err) return void(error = *err);
       }
     }
@@ -341,7 +347,7 @@ TEST_F(BusTest, ChangesAreSignalledOncePerChange) {
   ASSERT_NE(tooltip, nullptr);
   const char* title = nullptr;
   g_variant_get_child(tooltip, 2, "&s", &title);
-  EXPECT_EQ(std::string(title), std::string(127, 'x'));
+  EXPECT_EQ(std::string(title), Repeat("显", 127));  // characters, not bytes
 
   ASSERT_TRUE(Eventually([&] { return host != nullptr; }));
   host->close();
