@@ -14,6 +14,7 @@ echo "== page: browser tests"
 (cd frontend && npm run e2e)
 echo "== page: benchmarks"
 (cd frontend && npm run bench)
+(cd frontend && npm run perf)
 
 if [[ -f scripts/test-host.sh ]]; then
   echo "== desktop host"
