@@ -16,6 +16,7 @@ std::string CheckRuntime(const RuntimeVersion& installed) {
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                              GTK_BUTTONS_OK_CANCEL, "%s", text->c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), kMissingRequirementsTitle);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration();

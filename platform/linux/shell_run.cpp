@@ -45,12 +45,15 @@ std::string DisplayError() {
 std::string Run(const WindowOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) return DisplayError();
 
-  std::string runtimeError = linux_shell::CheckRuntime(linux_shell::InstalledRuntime());
-  if (!runtimeError.empty()) return runtimeError;
-
   // Both live until the process ends: other threads may still hold the context after Run returns.
   auto* state = new ShellState();
   auto* ctx = new ShellContext(state);
+  // Handled from here on: a signal during start-up quits as soon as the main loop runs.
+  g_unix_signal_add(SIGINT, OnStopSignal, ctx);
+  g_unix_signal_add(SIGTERM, OnStopSignal, ctx);
+
+  std::string runtimeError = linux_shell::CheckRuntime(linux_shell::InstalledRuntime());
+  if (!runtimeError.empty()) return runtimeError;
 
   state->window = linux_shell::CreateMainWindow(options);
   g_signal_connect(state->window, "destroy", G_CALLBACK(OnWindowDestroyed), state);
@@ -62,9 +65,6 @@ std::string Run(const WindowOptions& options) {
   }
   gtk_container_add(GTK_CONTAINER(state->window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
-
-  g_unix_signal_add(SIGINT, OnStopSignal, ctx);
-  g_unix_signal_add(SIGTERM, OnStopSignal, ctx);
 
   webkit_web_view_load_uri(view, linux_shell::kPageStartUri);
   if (options.onStartup) {

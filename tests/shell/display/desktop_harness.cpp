@@ -1,0 +1,244 @@
+#include "tests/shell/display/desktop_harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace shell_test {
+
+std::string Capture(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  std::string out;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+  return out;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return done();
+    std::this_thread::sleep_for(25ms);
+  }
+  return true;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quoravel-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+  std::map<std::string, std::string> merged;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    auto eq = entry.find('=');
+    if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const auto& [key, value] : env) {
+    if (value.empty()) {
+      merged.erase(key);
+    } else {
+      merged[key] = value;
+    }
+  }
+  std::vector<std::string> envStrings;
+  for (const auto& [key, value] : merged) envStrings.push_back(key + "=" + value);
+  std::vector<char*> envp;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp;
+  for (auto& s : args) argp.push_back(s.data());
+  argp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string out = output_.path() + "/stdout";
+  std::string err = output_.path() + "/stderr";
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int rc = posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+}
+
+Child::~Child() {
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitExit(5s);
+  }
+}
+
+bool Child::running() { return !waitExit(0ms).has_value(); }
+
+std::optional<int> Child::waitExit(std::chrono::milliseconds timeout) {
+  if (status_) return status_;
+  WaitUntil(
+      [this] {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+        }
+        return status_.has_value();
+      },
+      timeout);
+  return status_;
+}
+
+void Child::signal(int sig) { kill(pid_, sig); }
+
+static std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Child::stderrText() const { return ReadFile(output_.path() + "/stderr"); }
+std::string Child::stdoutText() const { return ReadFile(output_.path() + "/stdout"); }
+
+unsigned long FindWindow(pid_t pid, const std::string& name) {
+  std::string ids = Capture("xdotool search --pid " + std::to_string(pid) + " --name '^" + name +
+                            "$' 2>/dev/null");
+  std::istringstream in(ids);
+  unsigned long window = 0;
+  // GTK's client leader is a tiny unmapped window with the same pid and title: skip it.
+  while (in >> window) {
+    if (WindowGeometry(window).width > 100) return window;
+  }
+  return 0;
+}
+
+Geometry WindowGeometry(unsigned long window) {
+  std::string info = Capture("xwininfo -id " + std::to_string(window) + " 2>/dev/null");
+  Geometry g;
+  auto number = [&info](const std::string& label) {
+    auto at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+  };
+  g.x = number("Absolute upper-left X:");
+  g.y = number("Absolute upper-left Y:");
+  g.width = number("Width:");
+  g.height = number("Height:");
+  g.viewable = info.find("Map State: IsViewable") != std::string::npos;
+  return g;
+}
+
+std::string WindowProperty(unsigned long window, const std::string& property) {
+  return Capture("xprop -id " + std::to_string(window) + " " + property + " 2>/dev/null");
+}
+
+std::pair<int, int> ScreenSize() {
+  std::string info = Capture("xwininfo -root 2>/dev/null");
+  auto number = [&info](const std::string& label) {
+    auto at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+  };
+  return {number("Width:"), number("Height:")};
+}
+
+std::vector<std::string> WindowIconSizes(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) throw std::runtime_error("no display");
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::string> sizes;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1L << 24,
+                         False, XA_CARDINAL, &type, &format, &count, &remaining,
+                         &data) == Success &&
+      data != nullptr && format == 32) {
+    auto* values = reinterpret_cast<unsigned long*>(data);  // 32-bit items come as longs
+    for (unsigned long i = 0; i + 1 < count;) {
+      unsigned long width = values[i], height = values[i + 1];
+      sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
+      i += 2 + width * height;
+    }
+  }
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(display);
+  return sizes;
+}
+
+void SendCloseRequest(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) throw std::runtime_error("no display");
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+  XCloseDisplay(display);
+}
+
+Screenshot Screenshot::Take() {
+  std::string ppm = Capture("import -window root -depth 8 ppm:- 2>/dev/null");
+  Screenshot shot;
+  std::istringstream in(ppm);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> shot.width_ >> shot.height_ >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255) throw std::runtime_error("unexpected screenshot format");
+  std::size_t size = static_cast<std::size_t>(shot.width_) * shot.height_ * 3;
+  shot.pixels_.resize(size);
+  in.read(reinterpret_cast<char*>(shot.pixels_.data()), static_cast<std::streamsize>(size));
+  return shot;
+}
+
+Rgb Screenshot::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {-1, -1, -1};
+  std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 3;
+  return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+}
+
+double Screenshot::share(int x, int y, int width, int height, Rgb colour) const {
+  int matching = 0;
+  for (int row = y; row < y + height; ++row) {
+    for (int column = x; column < x + width; ++column) matching += at(column, row) == colour;
+  }
+  return width * height == 0 ? 0 : static_cast<double>(matching) / (width * height);
+}
+
+int Screenshot::differences(const Screenshot& other, int x, int y, int width, int height) const {
+  int count = 0;
+  for (int row = y; row < y + height; ++row) {
+    for (int column = x; column < x + width; ++column) {
+      count += !(at(column, row) == other.at(column, row));
+    }
+  }
+  return count;
+}
+
+void Xdotool(const std::string& arguments) { Capture("xdotool " + arguments + " 2>/dev/null"); }
+
+}  // namespace shell_test

@@ -1,0 +1,98 @@
+// Starts the real program and looks at it from outside, as a user and a window manager would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell_test {
+
+using namespace std::chrono_literals;
+
+// Runs a shell command and returns what it printed on stdout.
+std::string Capture(const std::string& command);
+
+// Polls until done() holds or the timeout passes; returns done()'s last answer.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
+
+// A fresh temporary folder, removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A child process with its own environment overrides; stderr goes to a file.
+class Child {
+ public:
+  // env: variables to set (an empty value unsets the variable).
+  Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+  ~Child();  // kills the process if it still runs
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool running();
+  // The exit status once the process has ended within the timeout; -1000 - signal if killed.
+  std::optional<int> waitExit(std::chrono::milliseconds timeout = 20s);
+  void signal(int sig);
+  std::string stderrText() const;
+  std::string stdoutText() const;
+
+ private:
+  TempDir output_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool viewable = false;
+};
+
+// The top-level window of pid whose title is name, or 0.
+unsigned long FindWindow(pid_t pid, const std::string& name = "Quoravel");
+Geometry WindowGeometry(unsigned long window);
+std::string WindowProperty(unsigned long window, const std::string& property);
+std::pair<int, int> ScreenSize();
+// The sizes of the pictures in the window's _NET_WM_ICON, in order ("256x256", ...).
+std::vector<std::string> WindowIconSizes(unsigned long window);
+
+// Asks the window to close as a window manager does (WM_PROTOCOLS / WM_DELETE_WINDOW).
+void SendCloseRequest(unsigned long window);
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+// A screenshot of the whole screen.
+class Screenshot {
+ public:
+  static Screenshot Take();
+  Rgb at(int x, int y) const;
+  // Share of the pixels of the rectangle that have exactly this colour.
+  double share(int x, int y, int width, int height, Rgb colour) const;
+  // Number of pixels that differ between the same rectangle of two screenshots.
+  int differences(const Screenshot& other, int x, int y, int width, int height) const;
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<unsigned char> pixels_;
+};
+
+// xdotool helpers.
+void Xdotool(const std::string& arguments);
+
+}  // namespace shell_test

@@ -1,0 +1,37 @@
+#include "tests/shell/display/program.h"
+
+#include <gtest/gtest.h>
+
+namespace shell_test {
+
+std::unique_ptr<Child> StartProgram(const std::string& configHome) {
+  return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE},
+                                 std::map<std::string, std::string>{
+                                     {"XDG_CONFIG_HOME", configHome},
+                                     {"NO_AT_BRIDGE", "1"},
+                                 });
+}
+
+bool PagePainted(const Geometry& at) {
+  Screenshot shot = Screenshot::Take();
+  // A strip of the title bar clear of the caption and the hide button, and the page below it.
+  double titleBar = shot.share(at.x + at.width / 3, at.y + 8, at.width / 3, 20, kTitleBar);
+  double page = shot.share(at.x, at.y + kTitleBarHeight, at.width, at.height - kTitleBarHeight,
+                           kPageBackground);
+  return titleBar > 0.9 && page > 0.2;
+}
+
+unsigned long WaitForPaintedWindow(Child& program) {
+  unsigned long window = 0;
+  bool shown = WaitUntil([&] {
+    window = FindWindow(program.pid());
+    return window != 0 && WindowGeometry(window).viewable;
+  });
+  EXPECT_TRUE(shown) << "no window shown; stderr: " << program.stderrText();
+  if (!shown) return 0;
+  EXPECT_TRUE(WaitUntil([&] { return PagePainted(WindowGeometry(window)); }))
+      << "the page was not painted";
+  return window;
+}
+
+}  // namespace shell_test

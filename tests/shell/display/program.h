@@ -1,0 +1,24 @@
+// The real desktop program as the display tests start it: its own profile folder each time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tests/shell/display/desktop_harness.h"
+
+namespace shell_test {
+
+inline constexpr Rgb kTitleBar{0x09, 0x15, 0x22};
+inline constexpr Rgb kPageBackground{0x07, 0x11, 0x1f};
+inline constexpr int kTitleBarHeight = 42;
+inline constexpr int kHideButtonWidth = 46;
+
+std::unique_ptr<Child> StartProgram(const std::string& configHome);
+
+// Waits until the program's window is shown and the page painted in it; returns the window.
+unsigned long WaitForPaintedWindow(Child& program);
+
+// Whether the title bar and the page background of the window are on screen.
+bool PagePainted(const Geometry& at);
+
+}  // namespace shell_test

@@ -1,0 +1,13 @@
+// Runs the shell's runtime check as if an older WebKitGTK were installed, and prints its result.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+#include "platform/linux/runtime_check.h"
+
+int main() {
+  if (!gtk_init_check(nullptr, nullptr)) return 2;
+  std::string result = platform::linux_shell::CheckRuntime({2, 38, 0});
+  std::printf("%s\n", result.c_str());
+  return 0;
+}

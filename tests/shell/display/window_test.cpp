@@ -1,0 +1,133 @@
+// The main window of the real program on a bare X server (no window manager).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "tests/shell/display/program.h"
+
+namespace shell_test {
+namespace {
+
+class WindowTest : public testing::Test {
+ protected:
+  TempDir profile_;
+};
+
+TEST_F(WindowTest, StartsHiddenThenShowsCentredUndecoratedAndPainted) {
+  auto program = StartProgram(profile_.path());
+
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow(program->pid())) != 0; }))
+      << program->stderrText();
+  // The window exists long before the page has loaded; it must not be on screen yet.
+  EXPECT_FALSE(WindowGeometry(window).viewable);
+
+  ASSERT_EQ(WaitForPaintedWindow(*program), window);
+  Geometry g = WindowGeometry(window);
+  auto [screenWidth, screenHeight] = ScreenSize();
+  EXPECT_EQ(g.width, 1024);
+  EXPECT_EQ(g.height, 728);
+  EXPECT_EQ(g.x, screenWidth / 2 - 1024 / 2);
+  EXPECT_EQ(g.y, screenHeight / 2 - 728 / 2);
+
+  EXPECT_NE(WindowProperty(window, "WM_NAME").find("\"Quoravel\""), std::string::npos);
+  // Motif hints with the decorations flag set and no decorations: no frame from any WM.
+  EXPECT_NE(WindowProperty(window, "_MOTIF_WM_HINTS").find("= 0x2, 0x0, 0x0"), std::string::npos);
+  EXPECT_NE(WindowProperty(window, "WM_NORMAL_HINTS").find("minimum size: 1000 by 680"),
+            std::string::npos);
+  EXPECT_EQ(WindowIconSizes(window),
+            (std::vector<std::string>{"256x256", "128x128", "64x64", "48x48", "32x32", "16x16"}));
+}
+
+TEST_F(WindowTest, CloseRequestHidesTheWindowAndTheProcessLivesOn) {
+  auto program = StartProgram(profile_.path());
+  unsigned long window = WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+
+  SendCloseRequest(window);
+  EXPECT_TRUE(WaitUntil([&] { return !WindowGeometry(window).viewable; }));
+  EXPECT_TRUE(program->running());
+  EXPECT_NE(FindWindow(program->pid()), 0u) << "the window was destroyed, not hidden";
+}
+
+TEST_F(WindowTest, HideButtonHidesTheWindow) {
+  auto program = StartProgram(profile_.path());
+  unsigned long window = WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+  Geometry g = WindowGeometry(window);
+
+  // The middle of the button, clear of the 6-pixel resize band.
+  Xdotool("mousemove " + std::to_string(g.x + g.width - kHideButtonWidth / 2) + " " +
+          std::to_string(g.y + kTitleBarHeight / 2) + " click 1");
+  EXPECT_TRUE(WaitUntil([&] { return !WindowGeometry(window).viewable; }));
+  EXPECT_TRUE(program->running());
+}
+
+class StopSignalTest : public WindowTest, public testing::WithParamInterface<int> {};
+
+TEST_P(StopSignalTest, SaysSoAndEndsWithStatusZero) {
+  auto program = StartProgram(profile_.path());
+  ASSERT_NE(WaitForPaintedWindow(*program), 0u);
+
+  program->signal(GetParam());
+  EXPECT_EQ(program->waitExit(), 0);
+  EXPECT_NE(program->stderrText().find("\nCtrl+C detected. Shutting down...\n"), std::string::npos)
+      << program->stderrText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                           return info.param == SIGINT ? "SIGINT" : "SIGTERM";
+                         });
+
+TEST_F(WindowTest, StopSignalDuringStartUpStillEndsWithStatusZero) {
+  auto program = StartProgram(profile_.path());
+  ASSERT_TRUE(WaitUntil([&] { return FindWindow(program->pid()) != 0; }));
+
+  program->signal(SIGTERM);
+  EXPECT_EQ(program->waitExit(), 0);
+}
+
+TEST_F(WindowTest, DraftTypedIntoThePageSurvivesARestart) {
+  // Where the stake field of platform A sits in the page, from the window's top-left corner.
+  constexpr int kStakeX = 120, kStakeY = 140;
+  constexpr int kProbeWidth = 160, kProbeHeight = 30;
+  auto fieldPixels = [&](const std::string& configHome) {
+    auto program = StartProgram(configHome);
+    unsigned long window = WaitForPaintedWindow(*program);
+    Geometry g = WindowGeometry(window);
+    return std::make_tuple(std::move(program), g, Screenshot::Take());
+  };
+
+  auto [first, at, empty] = fieldPixels(profile_.path());
+  ASSERT_TRUE(at.viewable);
+  Xdotool("mousemove " + std::to_string(at.x + kStakeX) + " " + std::to_string(at.y + kStakeY) +
+          " click 1 type --delay 20 98765");
+  Xdotool("mousemove " + std::to_string(at.x + 500) + " " + std::to_string(at.y + 400));
+  Screenshot typed = Screenshot::Take();
+  ASSERT_GT(typed.differences(empty, at.x + kStakeX - 40, at.y + kStakeY - kProbeHeight / 2,
+                              kProbeWidth, kProbeHeight),
+            30)
+      << "typing changed nothing in the field";
+  first->signal(SIGTERM);
+  ASSERT_EQ(first->waitExit(), 0);
+
+  auto [second, again, restored] = fieldPixels(profile_.path());
+  EXPECT_GT(restored.differences(empty, again.x + kStakeX - 40,
+                                 again.y + kStakeY - kProbeHeight / 2, kProbeWidth, kProbeHeight),
+            30)
+      << "the field came back empty";
+}
+
+TEST(NoDisplayTest, WritesTheErrorAndEndsWithStatusZero) {
+  TempDir profile;
+  Child program({QUORAVEL_EXE},
+                {{"XDG_CONFIG_HOME", profile.path()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(program.waitExit(), 0);
+  std::string err = program.stderrText();
+  EXPECT_EQ(err.rfind("Error: ", 0), 0u) << err;
+  EXPECT_GT(err.size(), std::string("Error: \n").size());
+  EXPECT_EQ(err.back(), '\n');
+}
+
+}  // namespace
+}  // namespace shell_test
