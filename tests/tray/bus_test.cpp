@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -287,6 +289,50 @@ TEST_F(RunningTrayTest, ShutdownClosesTheHostAndTheItemLeavesTheBus) {
   app_->shutdown(&ctx_);
   EXPECT_FALSE(HasTrayHost(*app_));
   EXPECT_TRUE(Eventually([&] { return !watcher_->nameHasOwner(item_); }));
+}
+
+// Un-minimises the way the shell does: waits for the main thread while it keeps dispatching the
+// calling thread's own context, here until the test lets it go.
+class WaitingContext : public platform::Context {
+ public:
+  void quit() override {}
+  void show() override { shown = true; }
+  void unminimise() override {
+    own = g_main_context_get_thread_default();
+    while (!released) g_main_context_iteration(own, TRUE);
+  }
+  void release() {
+    released = true;
+    g_main_context_wakeup(own);
+  }
+
+  std::atomic<GMainContext*> own{nullptr};
+  std::atomic<bool> released{false};
+  std::atomic<bool> shown{false};
+};
+
+TEST_F(BusTest, ShutdownWhileAHandlerWaitsForTheMainThreadDoesNotDeadlock) {
+  TestWatcher watcher(bus_->address());
+  WaitingContext ctx;
+  auto app = RealApp();
+  app->ctx = &ctx;
+  std::thread trayThread([&app] { app->startTray(); });
+  ASSERT_TRUE(watcher.waitForItems(1));
+  ASSERT_TRUE(Eventually([&] { return HasTrayHost(*app); }));
+
+  g_autoptr(GVariant) reply = watcher.call(watcher.items()[0], kItemPath, kItemInterface,
+                                           "Activate", g_variant_new("(ii)", 1, 1), nullptr);
+  ASSERT_NE(reply, nullptr);
+  ASSERT_TRUE(Eventually([&] { return ctx.own.load() != nullptr; }));
+
+  auto shutdown = std::async(std::launch::async, [&] { app->shutdown(&ctx); });
+  const bool returned = shutdown.wait_for(5s) == std::future_status::ready;
+  ctx.release();
+  EXPECT_TRUE(returned) << "shutdown waited for a tray thread that was waiting itself";
+  shutdown.wait();
+  trayThread.join();
+  EXPECT_TRUE(ctx.shown);
+  EXPECT_FALSE(HasTrayHost(*app));
 }
 
 TEST_F(BusTest, WithoutAWatcherTheNotificationIconFails) {
