@@ -5,6 +5,7 @@ import { launchBrowser, openPage } from './browser';
 import {
   baseRowOffCentre,
   scrollTrialTable,
+  fillIn,
   threeMarketTexts,
   trialScrollTop,
   twoMarketTexts,
@@ -58,11 +59,11 @@ describe('two-way calculator', () => {
     await context.close();
   });
 
-  it('centres the base row after each calculation and tab round trip, not after a copy', async () => {
+  it('centres the base row after calculations and tab round trips, not a copy', async () => {
     const { page, context } = await openPage(browser, inject('pageUrl'), undefined, {
       permissions: ['clipboard-read', 'clipboard-write'],
     });
-    await typeInto(page, twoMarketTexts);
+    await fillIn(page, twoMarketTexts);
     const calculate = page.getByRole('button', { name: '计算' });
     await calculate.click();
     await expect.poll(() => page.locator('.selected-row').count()).toBe(1);
@@ -86,11 +87,11 @@ describe('two-way calculator', () => {
     await context.close();
   });
 
-  it('reports a failed calculation beside the kept result and clears it on the next edit', async () => {
+  it('shows field errors beside the kept result and clears one on its next edit', async () => {
     const { page, context } = await openPage(browser, inject('pageUrl'));
-    await typeInto(page, twoMarketTexts);
+    await fillIn(page, twoMarketTexts);
     await page.locator('#upper-stake').press('Enter');
-    await typeInto(page, { 'upper-rebate': '101' });
+    await fillIn(page, { 'upper-rebate': '101' });
     await page.locator('#upper-rebate').press('Enter');
     const error = page.locator('#upper-rebate-error');
     await expect.poll(() => error.textContent()).toBe('返利比例范围为 0 至 100');
@@ -110,7 +111,7 @@ describe('three-way calculator', () => {
       permissions: ['clipboard-read', 'clipboard-write'],
     });
     await page.getByRole('tab', { name: '三门' }).click();
-    await typeInto(page, threeMarketTexts);
+    await fillIn(page, threeMarketTexts);
     await page.locator('#three-c-share').press('Enter');
     const metrics = page.locator('.three-result-metrics dd');
     await expect.poll(() => metrics.allTextContents()).toEqual([
@@ -139,10 +140,10 @@ describe('three-way calculator', () => {
 describe('drafts', () => {
   it('survive a reload as compact JSON, while results and the tab start afresh', async () => {
     const { page, context } = await openPage(browser, inject('pageUrl'));
-    await typeInto(page, twoMarketTexts);
+    await fillIn(page, twoMarketTexts);
     await page.locator('#upper-stake').press('Enter');
     await page.getByRole('tab', { name: '三门' }).click();
-    await typeInto(page, threeMarketTexts);
+    await fillIn(page, threeMarketTexts);
 
     const storage = () =>
       page.evaluate(() => [

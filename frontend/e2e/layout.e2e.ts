@@ -2,7 +2,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 
 import { launchBrowser, openPage } from './browser';
-import { threeMarketTexts, twoMarketTexts, typeInto } from './page-actions';
+import { fillIn, threeMarketTexts, twoMarketTexts } from './page-actions';
 
 let browser: Browser;
 
@@ -34,7 +34,7 @@ function width(page: Page, selector: string): Promise<number> {
 
 async function calculatedPage(viewportWidth: number) {
   const opened = await openPage(browser, inject('pageUrl'), { width: viewportWidth, height: 728 });
-  await typeInto(opened.page, twoMarketTexts);
+  await fillIn(opened.page, twoMarketTexts);
   await opened.page.locator('#upper-stake').press('Enter');
   await opened.page.locator('.selected-row').waitFor();
   return opened;
@@ -179,7 +179,7 @@ describe('window width', () => {
     expect(panelTop > formBottom).toBe(viewportWidth <= 760);
 
     await page.getByRole('tab', { name: '三门' }).click();
-    await typeInto(page, threeMarketTexts);
+    await fillIn(page, threeMarketTexts);
     await page.locator('#three-c-share').press('Enter');
     await page.locator('.three-settlement-table').waitFor();
     const three = await columns(page);
@@ -191,7 +191,8 @@ describe('window width', () => {
   });
 
   it('keeps a width of 320 pixels in a narrower window', async () => {
-    const { page, context } = await openPage(browser, inject('pageUrl'), { width: 300, height: 600 });
+    const narrow = { width: 300, height: 600 };
+    const { page, context } = await openPage(browser, inject('pageUrl'), narrow);
     expect(await page.evaluate(() => document.body.getBoundingClientRect().width)).toBe(320);
     await context.close();
   });
@@ -225,7 +226,8 @@ describe('title bar', () => {
       .toBe('rgb(202, 75, 65)');
     expect(await style(page, '.window-close', 'color')).toBe('rgb(243, 248, 251)');
     await button.click();
-    expect(await page.evaluate(() => (window as unknown as { hideCalls: number[] }).hideCalls)).toEqual([1]);
+    const calls = await page.evaluate(() => (window as unknown as { hideCalls: number[] }).hideCalls);
+    expect(calls).toEqual([1]);
     expect(errors).toEqual([]);
     await context.close();
   });

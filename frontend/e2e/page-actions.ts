@@ -18,7 +18,14 @@ export const threeMarketTexts: Readonly<Record<string, string>> = {
   'three-c-share': '9',
 };
 
-/** Types each text into its input key by key, as a user would. */
+/** Fills each input with its text, one input event per input. */
+export async function fillIn(page: Page, texts: Readonly<Record<string, string>>): Promise<void> {
+  for (const [id, text] of Object.entries(texts)) {
+    await page.locator(`#${id}`).fill(text);
+  }
+}
+
+/** Types each text key by key into its emptied input, as a user would. */
 export async function typeInto(page: Page, texts: Readonly<Record<string, string>>): Promise<void> {
   for (const [id, text] of Object.entries(texts)) {
     await page.locator(`#${id}`).fill('');
@@ -38,7 +45,9 @@ export function baseRowOffCentre(page: Page): Promise<number> {
 }
 
 export function trialScrollTop(page: Page): Promise<number> {
-  return page.evaluate(() => (document.querySelector('.trial-table-wrap') as HTMLElement).scrollTop);
+  return page.evaluate(
+    () => (document.querySelector('.trial-table-wrap') as HTMLElement).scrollTop,
+  );
 }
 
 export async function scrollTrialTable(page: Page, top: number): Promise<void> {

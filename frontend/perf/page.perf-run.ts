@@ -5,7 +5,7 @@ import { gzipSync } from 'node:zlib';
 import { expect, inject, it } from 'vitest';
 
 import { launchBrowser, openPage } from '../e2e/browser';
-import { twoMarketTexts, typeInto } from '../e2e/page-actions';
+import { fillIn, twoMarketTexts } from '../e2e/page-actions';
 
 const budgetBytes = { js: 75 * 1024, css: 6 * 1024 };
 
@@ -41,7 +41,7 @@ it('reports the time from a two-way submit to the painted result', async () => {
   const browser = await launchBrowser();
   try {
     const { page, context } = await openPage(browser, inject('pageUrl'));
-    await typeInto(page, twoMarketTexts);
+    await fillIn(page, twoMarketTexts);
     // Alternating odds make every submit rebuild all 21 rows, the heaviest render of the tab.
     const timings = await page.evaluate(async (runs) => {
       const button = document.querySelector('.primary-button') as HTMLButtonElement;
@@ -77,8 +77,8 @@ it('reports the time from a two-way submit to the painted result', async () => {
     expect(timings.painted).toHaveLength(20);
     console.log(
       `two-way submit over 20 runs: median ${median(timings.painted).toFixed(1)} ms to the ` +
-        `painted result (goal 16 ms), ${median(timings.scripted).toFixed(1)} ms until the click's ` +
-        `dispatch returned; slowest ${Math.max(...timings.painted).toFixed(1)} ms`,
+        `painted result (goal 16 ms), ${median(timings.scripted).toFixed(1)} ms until the ` +
+        `click's dispatch returned; slowest ${Math.max(...timings.painted).toFixed(1)} ms`,
     );
     await context.close();
   } finally {

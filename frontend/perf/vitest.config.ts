@@ -1,7 +1,8 @@
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 
-// The page's size and speed, measured on the built page in Chromium; reports, never fails on a figure.
+// The page's size and speed, measured on the built page in Chromium: reports figures, never fails
+// on one.
 export default defineConfig({
   root: fileURLToPath(new URL('..', import.meta.url)),
   test: {

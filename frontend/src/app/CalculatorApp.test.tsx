@@ -71,7 +71,8 @@ describe('CalculatorApp', () => {
       '',
     ]);
     expect(screen.getByRole('tablist', { name: '计算模式' }).className).toBe('mode-tabs');
-    expect(container.querySelector('.app-shell > .desktop-titlebar + main.main-content')).not.toBeNull();
+    const shell = container.querySelector('.app-shell > .desktop-titlebar + main.main-content');
+    expect(shell).not.toBeNull();
     expect(screen.getByRole('region', { name: '计算器' }).className).toBe('workspace');
     expect(container.querySelector('.calculator-layout')?.children[0].tagName).toBe('FORM');
     expect(inputValue('upper-share')).toBe('10');
@@ -137,7 +138,7 @@ describe('CalculatorApp', () => {
     expect(document.querySelectorAll('.field-error')).toHaveLength(0);
   });
 
-  it('copies the stake as bare digits and keeps the status over an unchanged resubmit', async () => {
+  it('copies the stake as bare digits and keeps the status over a resubmit', async () => {
     render(<CalculatorApp />);
     fillTwoMarket();
     submit();

@@ -5,7 +5,13 @@ import { NumberField, type NumberFieldProps } from './NumberField';
 
 function renderField(props: Partial<NumberFieldProps> = {}) {
   const onChange = vi.fn();
-  const all: NumberFieldProps = { id: 'upper-stake', label: '平台A投注金额', value: '', onChange, ...props };
+  const all: NumberFieldProps = {
+    id: 'upper-stake',
+    label: '平台A投注金额',
+    value: '',
+    onChange,
+    ...props,
+  };
   const view = render(<NumberField {...all} />);
   const input = screen.getByLabelText('平台A投注金额') as HTMLInputElement;
   const rerender = (next: Partial<NumberFieldProps>) =>

@@ -11,7 +11,8 @@ export interface NumberFieldProps {
   max?: number;
 }
 
-export function NumberField({ id, label, value, onChange, error, suffix, min, max }: NumberFieldProps) {
+export function NumberField(props: NumberFieldProps) {
+  const { id, label, value, onChange, error, suffix, min, max } = props;
   const inputRef = useRef<HTMLInputElement>(null);
   // The element's value as last written or reported, so that an edit which leaves it as it was
   // (a first "-" in an empty number input) reports nothing.

@@ -47,7 +47,13 @@ const threeFields: FieldRow[] = [
 
 describe.each([
   ['TwoMarketForm', renderTwo, twoFields, 'calculator-form', 'market-grid'],
-  ['ThreeMarketForm', renderThree, threeFields, 'calculator-form three-market-form', 'market-grid three-market-grid'],
+  [
+    'ThreeMarketForm',
+    renderThree,
+    threeFields,
+    'calculator-form three-market-form',
+    'market-grid three-market-grid',
+  ],
 ] as const)('%s', (_name, renderForm, fields, formClass, gridClass) => {
   it('lays out its fields in order, each in its section with its label, unit and limits', () => {
     const { container } = renderForm();

@@ -20,7 +20,9 @@ const base = calculateThreeMarket({
 });
 
 function renderPanel(result: ThreeMarketResult | null, copyStatus = '', onCopy = vi.fn()) {
-  const view = render(<ThreeMarketResults result={result} copyStatus={copyStatus} onCopy={onCopy} />);
+  const view = render(
+    <ThreeMarketResults result={result} copyStatus={copyStatus} onCopy={onCopy} />,
+  );
   return { ...view, onCopy };
 }
 

@@ -20,6 +20,10 @@ function calculate(changes: Partial<TwoMarketInput> = {}): TwoMarketResult {
   return calculateTwoMarket({ ...input, ...changes });
 }
 
+function panel(result: TwoMarketResult | null, copyStatus = '') {
+  return <TwoMarketResults result={result} copyStatus={copyStatus} onCopy={vi.fn()} />;
+}
+
 function bodyRows(container: HTMLElement) {
   return Array.from(container.querySelectorAll('tbody tr'));
 }
@@ -82,7 +86,7 @@ describe('TwoMarketResults', () => {
 
   it('gives an amount won of exactly 0 the positive class', () => {
     const result = { ...calculate(), estimatedProfit: new Decimal(0) };
-    const { container } = render(<TwoMarketResults result={result} copyStatus="" onCopy={vi.fn()} />);
+    const { container } = render(panel(result));
     expect(container.querySelector('.result-metrics > div:nth-child(2)')?.className).toBe(
       'positive-value',
     );
@@ -116,7 +120,7 @@ describe('TwoMarketResults', () => {
       <TwoMarketResults result={huge} copyStatus="" onCopy={vi.fn()} />,
     );
     expect(bodyRows(container)).toHaveLength(21);
-    rerender(<TwoMarketResults result={calculate({ lowerOdds: 1e22 })} copyStatus="" onCopy={vi.fn()} />);
+    rerender(panel(calculate({ lowerOdds: 1e22 })));
     expect(bodyRows(container)).toHaveLength(21);
     rerender(<TwoMarketResults result={calculate()} copyStatus="" onCopy={vi.fn()} />);
     expect(bodyRows(container).map((row) => row.children[0].textContent)[10]).toBe('0.90');
@@ -157,7 +161,7 @@ describe('TwoMarketResults', () => {
     it('runs on mount and for each new result record, not for a status change', () => {
       const writes = fakeLayout();
       const first = calculate();
-      const { rerender } = render(<TwoMarketResults result={first} copyStatus="" onCopy={vi.fn()} />);
+      const { rerender } = render(panel(first));
       expect(writes).toEqual([500 - (395 - 41) / 2]);
 
       rerender(<TwoMarketResults result={first} copyStatus="平台B建议投注金额已复制。" onCopy={vi.fn()} />);
@@ -169,7 +173,7 @@ describe('TwoMarketResults', () => {
 
     it('does nothing without a result', () => {
       const writes = fakeLayout();
-      const { rerender } = render(<TwoMarketResults result={calculate()} copyStatus="" onCopy={vi.fn()} />);
+      const { rerender } = render(panel(calculate()));
       rerender(<TwoMarketResults result={null} copyStatus="" onCopy={vi.fn()} />);
       expect(writes).toHaveLength(1);
     });
