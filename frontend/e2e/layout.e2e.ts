@@ -133,6 +133,16 @@ describe('look of the page', () => {
     await context.close();
   });
 
+  it('changes colours over their transitions, at once under reduced motion', async () => {
+    const { page, context } = await openPage(browser, inject('pageUrl'));
+    const durations = () => style(page, '.mode-tabs button', 'transition-duration');
+    expect(await durations()).toBe('0.18s, 0.18s');
+    expect(await style(page, '.mode-tabs button', 'transition-timing-function')).toBe('ease, ease');
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    expect(await durations()).toBe('1e-05s');
+    await context.close();
+  });
+
   it('sizes the fields 190, 132 and 112 pixels wide', async () => {
     const { page, context } = await openPage(browser, inject('pageUrl'));
     expect(await width(page, '#upper-stake')).toBe(190);
