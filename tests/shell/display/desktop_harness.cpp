@@ -21,6 +21,13 @@ extern char** environ;
 
 namespace shell_test {
 
+static std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::string Capture(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) throw std::runtime_error("cannot run " + command);
@@ -111,13 +118,6 @@ std::optional<int> Child::waitExit(std::chrono::milliseconds timeout) {
 
 void Child::signal(int sig) { kill(pid_, sig); }
 
-static std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Child::stderrText() const { return ReadFile(output_.path() + "/stderr"); }
 std::string Child::stdoutText() const { return ReadFile(output_.path() + "/stdout"); }
 
@@ -133,18 +133,27 @@ unsigned long FindWindow(pid_t pid, const std::string& name) {
   return 0;
 }
 
+// One connection for all the looking; xwininfo takes a sizeable part of a second per call.
+static Display* Connection() {
+  static Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) throw std::runtime_error("no display");
+  return display;
+}
+
 Geometry WindowGeometry(unsigned long window) {
-  std::string info = Capture("xwininfo -id " + std::to_string(window) + " 2>/dev/null");
+  Display* display = Connection();
   Geometry g;
-  auto number = [&info](const std::string& label) {
-    auto at = info.find(label);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-  };
-  g.x = number("Absolute upper-left X:");
-  g.y = number("Absolute upper-left Y:");
-  g.width = number("Width:");
-  g.height = number("Height:");
-  g.viewable = info.find("Map State: IsViewable") != std::string::npos;
+  XWindowAttributes attributes{};
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  if (XGetWindowAttributes(display, window, &attributes)) {
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &g.x, &g.y, &child);
+    g.width = attributes.width;
+    g.height = attributes.height;
+    g.viewable = attributes.map_state == IsViewable;
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
   return g;
 }
 
@@ -153,17 +162,12 @@ std::string WindowProperty(unsigned long window, const std::string& property) {
 }
 
 std::pair<int, int> ScreenSize() {
-  std::string info = Capture("xwininfo -root 2>/dev/null");
-  auto number = [&info](const std::string& label) {
-    auto at = info.find(label);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-  };
-  return {number("Width:"), number("Height:")};
+  Screen* screen = DefaultScreenOfDisplay(Connection());
+  return {WidthOfScreen(screen), HeightOfScreen(screen)};
 }
 
 std::vector<std::string> WindowIconSizes(unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) throw std::runtime_error("no display");
+  Display* display = Connection();
   Atom type = None;
   int format = 0;
   unsigned long count = 0, remaining = 0;
@@ -181,13 +185,11 @@ std::vector<std::string> WindowIconSizes(unsigned long window) {
     }
   }
   if (data != nullptr) XFree(data);
-  XCloseDisplay(display);
   return sizes;
 }
 
 void SendCloseRequest(unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) throw std::runtime_error("no display");
+  Display* display = Connection();
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
@@ -197,11 +199,14 @@ void SendCloseRequest(unsigned long window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
-  XCloseDisplay(display);
 }
 
 Screenshot Screenshot::Take() {
-  std::string ppm = Capture("import -window root -depth 8 ppm:- 2>/dev/null");
+  // import writes a file far faster than a pipe.
+  TempDir folder;
+  std::string file = folder.path() + "/screen.ppm";
+  Capture("import -window root -depth 8 ppm:" + file + " 2>/dev/null");
+  std::string ppm = ReadFile(file);
   Screenshot shot;
   std::istringstream in(ppm);
   std::string magic;

@@ -89,8 +89,8 @@ TEST_F(WindowTest, StopSignalDuringStartUpStillEndsWithStatusZero) {
 
 TEST_F(WindowTest, DraftTypedIntoThePageSurvivesARestart) {
   // Where the stake field of platform A sits in the page, from the window's top-left corner.
-  constexpr int kStakeX = 120, kStakeY = 140;
-  constexpr int kProbeWidth = 160, kProbeHeight = 30;
+  constexpr int kStakeX = 250, kStakeY = 176;
+  constexpr int kProbeWidth = 120, kProbeHeight = 26;
   auto fieldPixels = [&](const std::string& configHome) {
     auto program = StartProgram(configHome);
     unsigned long window = WaitForPaintedWindow(*program);

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the desktop host with warnings as errors, checks the C++ formatting, runs the host's unit
+# tests, then its display tests under Xvfb with a private session bus, then reports its figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+echo "== host: build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build build -j"$(nproc)"
+
+echo "== host: formatting"
+mapfile -t sources < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' ':!:frontend/**')
+clang-format --dry-run --Werror "${sources[@]}"
+
+echo "== host: unit tests"
+ctest --test-dir build --output-on-failure -L unit
+
+echo "== host: display tests"
+ctest --test-dir build --output-on-failure -L display
+
+echo "== host: performance"
+bash scripts/bench-host.sh
