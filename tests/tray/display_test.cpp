@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 
 #include "support/private_bus.h"
 #include "support/test_watcher.h"
@@ -47,23 +46,8 @@ class ProgramTrayTest : public testing::Test {
     return registered ? watcher_->items()[0] : "";
   }
 
-  // xdotool matches titles without regard to case, so GTK's hidden leader window ("quoravel")
-  // matches too: keep the window whose title is exactly the product name.
-  static unsigned long mainWindow(Child& program) {
-    std::istringstream ids(shell_test::Capture("xdotool search --pid " +
-                                               std::to_string(program.pid()) +
-                                               " --name '^Quoravel$' 2>/dev/null"));
-    unsigned long window = 0;
-    while (ids >> window) {
-      if (shell_test::WindowProperty(window, "WM_NAME").find("\"Quoravel\"") != std::string::npos) {
-        return window;
-      }
-    }
-    return 0;
-  }
-
   static bool windowViewable(Child& program) {
-    const unsigned long window = mainWindow(program);
+    const unsigned long window = shell_test::FindWindow(program.pid());
     return window != 0 && shell_test::WindowGeometry(window).viewable;
   }
 
@@ -142,7 +126,7 @@ TEST_F(ProgramTrayTest, ActivateAndShowEntryBringTheHiddenWindowBack) {
   ASSERT_FALSE(item.empty());
   ASSERT_TRUE(WaitUntil([&] { return windowViewable(*program); })) << program->stderrText();
 
-  const unsigned long window = mainWindow(*program);
+  const unsigned long window = shell_test::FindWindow(program->pid());
   shell_test::SendCloseRequest(window);
   ASSERT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
   call(item, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 5, 5));
@@ -171,7 +155,7 @@ TEST_F(ProgramTrayTest, WithoutAWatcherTheLogSaysSoOnceAndTheWindowStillWorks) {
       std::distance(std::sregex_iterator(log.begin(), log.end(), entry), std::sregex_iterator());
   EXPECT_EQ(found, 1) << log;
 
-  shell_test::SendCloseRequest(mainWindow(*program));
+  shell_test::SendCloseRequest(shell_test::FindWindow(program->pid()));
   EXPECT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
   EXPECT_TRUE(program->running());
 }
