@@ -1,0 +1,33 @@
+// The floor for the start-up figure: a bare WebKitGTK window of the same size, centred, showing a
+// static page with the same two colours once it has loaded.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace {
+
+constexpr const char* kPage =
+    "<!doctype html><html><head><style>body{margin:0;background:#07111f}"
+    "div{height:42px;background:#091522}</style></head><body><div></div></body></html>";
+
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer window) {
+  if (event == WEBKIT_LOAD_FINISHED) gtk_widget_show(GTK_WIDGET(window));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "bare");
+  gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1024, 728);
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  GtkWidget* view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show(view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), window);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, "about:blank");
+  gtk_main();
+  return 0;
+}
