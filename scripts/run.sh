@@ -1,7 +1,61 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the page and serves it on 127.0.0.1 until Ctrl+C.
+# Installs what is missing, builds Quoravel and starts it. Without a display (no DISPLAY or
+# WAYLAND_DISPLAY) it starts it on a virtual display (Xvfb) with a session bus of its own, writes a
+# screenshot once the window is up, prints where, and runs until Ctrl+C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-(cd frontend && npm run build)
-exec node frontend/tools/serve-dist.mjs frontend/dist
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+  exec build/quoravel
+fi
+
+xvfb_pid='' bus_pid='' app=''
+cleanup() {
+  [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+
+for number in $(seq 90 190); do
+  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || break
+done
+# In a session of its own, so that Ctrl+C ends the program first and not its display.
+setsid Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -S /tmp/.X11-unix/X$number ]] && break
+  sleep 0.1
+done
+export DISPLAY=:$number
+echo "run: virtual display $DISPLAY"
+
+if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
+  { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus_pid; } < <(
+    dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS
+fi
+
+build/quoravel &
+app=$!
+# Ctrl+C reaches the program through the terminal; a signal sent to this script alone is passed on.
+trap 'kill -INT "$app" 2>/dev/null || true' INT TERM
+
+if timeout 60 xdotool search --sync --onlyvisible --pid "$app" --name '^Quoravel$' >/dev/null 2>&1 &&
+  sleep 1; then
+  shot=$(mktemp --tmpdir quoravel-screen-XXXXXX.png)
+  import -window root "$shot"
+  echo "run: screenshot of the window: $shot"
+fi
+echo "run: Quoravel is running; press Ctrl+C to end it"
+
+# wait returns early when a signal arrives; the program's own status is the one to pass on.
+while :; do
+  wait "$app" && status=0 || status=$?
+  kill -0 "$app" 2>/dev/null || break
+done
+wait "$app" 2>/dev/null && status=0 || { last=$?; [[ $last == 127 ]] || status=$last; }
+exit "$status"
