@@ -62,6 +62,34 @@ TEST_F(WindowTest, HideButtonHidesTheWindow) {
   EXPECT_TRUE(program->running());
 }
 
+TEST_F(WindowTest, RightClickOpensNoContextMenu) {
+  auto program = StartProgram(profile_.path());
+  unsigned long window = WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+  Geometry g = WindowGeometry(window);
+  int x = g.x + 900, y = g.y + 640;  // an empty stretch of the page
+
+  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2");
+  Screenshot before = Screenshot::Take();
+  Xdotool("click 3 sleep 0.5");
+  Screenshot after = Screenshot::Take();
+  EXPECT_EQ(after.differences(before, x - 10, y - 10, 240, 240), 0);
+}
+
+TEST_F(WindowTest, EndedWebProcessIsLoggedAndTheProgramGoesOn) {
+  auto program = StartProgram(profile_.path());
+  ASSERT_NE(WaitForPaintedWindow(*program), 0u);
+
+  std::string webProcess =
+      Capture("pgrep -P " + std::to_string(program->pid()) + " -f WebKitWebProcess");
+  ASSERT_FALSE(webProcess.empty());
+  Capture("kill -KILL " + webProcess);
+  EXPECT_TRUE(WaitUntil([&] {
+    return program->stderrText().find("the web process crashed") != std::string::npos;
+  })) << program->stderrText();
+  EXPECT_TRUE(program->running());
+}
+
 class StopSignalTest : public WindowTest, public testing::WithParamInterface<int> {};
 
 TEST_P(StopSignalTest, SaysSoAndEndsWithStatusZero) {
