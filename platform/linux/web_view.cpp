@@ -113,8 +113,10 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
 }  // namespace
 
 std::string ProfileFolder() {
-  g_autofree char* exe = g_file_read_link("/proc/self/exe", nullptr);
-  g_autofree char* name = g_path_get_basename(exe != nullptr ? exe : g_get_prgname());
+  g_autoptr(GError) error = nullptr;
+  g_autofree char* exe = g_file_read_link("/proc/self/exe", &error);
+  if (exe == nullptr) ShellLog(std::string("desktop shell: executable's name: ") + error->message);
+  g_autofree char* name = g_path_get_basename(exe != nullptr ? exe : "quoravel");
   g_autofree char* folder = g_build_filename(g_get_user_config_dir(), name, nullptr);
   return folder;
 }
