@@ -263,3 +263,8 @@ export const settleBriefly = (page: Page) => page.waitForTimeout(300);
 export const online = (page: Page) =>
   page.evaluate(() => window.dispatchEvent(new Event('online')));
 export const snapshotCount = async (feed: FeedChannel) => (await feed.stats()).snapshots.length;
+
+/** `expect.poll` with room for a loaded machine: only a failure waits this long. */
+export function eventually<T>(read: () => Promise<T> | T, options: { timeout?: number } = {}) {
+  return expect.poll(read, { timeout: 15_000, interval: 50, ...options });
+}

@@ -29,7 +29,8 @@ function viteBuild(args: string[], env: NodeJS.ProcessEnv): Promise<void> {
     const child = spawn(
       process.execPath,
       ['node_modules/vite/bin/vite.js', 'build', '--emptyOutDir', '--logLevel', 'warn', ...args],
-      { env: { ...process.env, ...env }, stdio: ['ignore', 'inherit', 'inherit'] },
+      // Vitest sets NODE_ENV to "test", which would give a development bundle.
+      { env: { ...process.env, NODE_ENV: 'production', ...env }, stdio: ['ignore', 'inherit', 'inherit'] },
     );
     child.once('error', reject);
     child.once('exit', (code) =>

@@ -71,7 +71,9 @@ describe('CalculatorApp', () => {
       '',
     ]);
     expect(screen.getByRole('tablist', { name: '计算模式' }).className).toBe('mode-tabs');
-    const shell = container.querySelector('.app-shell > .desktop-titlebar + main.main-content');
+    const shell = container.querySelector(
+      '.app-shell > .desktop-titlebar + .announcement + main.main-content',
+    );
     expect(shell).not.toBeNull();
     expect(screen.getByRole('region', { name: '计算器' }).className).toBe('workspace');
     expect(container.querySelector('.calculator-layout')?.children[0].tagName).toBe('FORM');

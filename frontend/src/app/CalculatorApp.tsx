@@ -1,6 +1,13 @@
 import { useEffect, useState } from 'react';
 
 import {
+  AnnouncementBanner,
+  announcementApiBase,
+  defaultAnnouncement,
+  subscribeAnnouncements,
+  type Announcement,
+} from '../announcements';
+import {
   calculateThreeMarket,
   ThreeMarketValidationError,
   type ThreeMarketKey,
@@ -71,6 +78,7 @@ export function CalculatorApp() {
   const [threeErrors, setThreeErrors] = useState(noErrors);
   const [threeResult, setThreeResult] = useState<ThreeMarketResult | null>(null);
   const [threeStatus, setThreeStatus] = useState('');
+  const [announcement, setAnnouncement] = useState<Announcement | null>(defaultAnnouncement);
 
   function updateTwoMarketField(inputKey: TwoMarketKey, value: string) {
     setTwoDraft((draft) => ({ ...draft, [inputKey]: value }));
@@ -147,9 +155,15 @@ export function CalculatorApp() {
     saveThreeMarketDraft(threeDraft);
   }, [threeDraft]);
 
+  useEffect(
+    () => subscribeAnnouncements({ apiBase: announcementApiBase, onChange: setAnnouncement }),
+    [],
+  );
+
   return (
     <div className="app-shell">
       <DesktopTitleBar />
+      {announcement !== null && <AnnouncementBanner announcement={announcement} />}
       <main className="main-content">
         <section className="workspace" aria-label="计算器">
           <div className="workspace-toolbar">
