@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   bool painted = false;
   while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
     if (PixelIs(display, root, left + 512, top + 20, 0x091522) &&
-        PixelIs(display, root, left + 900, top + 640, 0x07111f)) {
+        PixelIs(display, root, left + 1000, top + 700, 0x07111f)) {
       painted = true;
       break;
     }

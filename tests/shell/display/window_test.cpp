@@ -115,34 +115,52 @@ TEST_F(WindowTest, StopSignalDuringStartUpStillEndsWithStatusZero) {
   EXPECT_EQ(program->waitExit(), 0);
 }
 
+// The first empty input of the page below the title bar, down the column x of the window: the
+// stake field of platform A. Returns its middle row on screen, or -1.
+int FindFirstInput(const Screenshot& shot, const Geometry& g, int x) {
+  constexpr Rgb kInputBackground{0x09, 0x16, 0x24};
+  constexpr int kMinimumRun = 20;
+  int run = 0;
+  for (int y = g.y + kTitleBarHeight; y < g.y + g.height; ++y) {
+    if (shot.at(g.x + x, y) == kInputBackground) {
+      ++run;
+    } else {
+      if (run >= kMinimumRun) return y - run / 2 - 1;
+      run = 0;
+    }
+  }
+  return -1;
+}
+
 TEST_F(WindowTest, DraftTypedIntoThePageSurvivesARestart) {
-  // Where the stake field of platform A sits in the page, from the window's top-left corner.
-  constexpr int kStakeX = 250, kStakeY = 176;
+  constexpr int kFieldX = 250;  // a column through the stake field, clear of its unit and arrows
   constexpr int kProbeWidth = 120, kProbeHeight = 26;
-  auto fieldPixels = [&](const std::string& configHome) {
-    auto program = StartProgram(configHome);
+  auto start = [&] {
+    auto program = StartProgram(profile_.path());
     unsigned long window = WaitForPaintedWindow(*program);
-    Geometry g = WindowGeometry(window);
-    return std::make_tuple(std::move(program), g, Screenshot::Take());
+    return std::make_pair(std::move(program), WindowGeometry(window));
   };
 
-  auto [first, at, empty] = fieldPixels(profile_.path());
+  auto [first, at] = start();
   ASSERT_TRUE(at.viewable);
-  Xdotool("mousemove " + std::to_string(at.x + kStakeX) + " " + std::to_string(at.y + kStakeY) +
+  Screenshot empty = Screenshot::Take();
+  int fieldY = FindFirstInput(empty, at, kFieldX);
+  ASSERT_GT(fieldY, 0) << "no stake field found";
+  int probeX = at.x + kFieldX - 40, probeY = fieldY - kProbeHeight / 2;
+
+  Xdotool("mousemove " + std::to_string(at.x + kFieldX) + " " + std::to_string(fieldY) +
           " click 1 type --delay 20 98765");
-  Xdotool("mousemove " + std::to_string(at.x + 500) + " " + std::to_string(at.y + 400));
+  Xdotool("mousemove " + std::to_string(at.x + 500) + " " + std::to_string(at.y + 20));
   Screenshot typed = Screenshot::Take();
-  ASSERT_GT(typed.differences(empty, at.x + kStakeX - 40, at.y + kStakeY - kProbeHeight / 2,
-                              kProbeWidth, kProbeHeight),
-            30)
+  ASSERT_GT(typed.differences(empty, probeX, probeY, kProbeWidth, kProbeHeight), 30)
       << "typing changed nothing in the field";
   first->signal(SIGTERM);
   ASSERT_EQ(first->waitExit(), 0);
 
-  auto [second, again, restored] = fieldPixels(profile_.path());
-  EXPECT_GT(restored.differences(empty, again.x + kStakeX - 40,
-                                 again.y + kStakeY - kProbeHeight / 2, kProbeWidth, kProbeHeight),
-            30)
+  auto [second, again] = start();
+  ASSERT_EQ(again.y, at.y);
+  Screenshot restored = Screenshot::Take();
+  EXPECT_GT(restored.differences(empty, probeX, probeY, kProbeWidth, kProbeHeight), 30)
       << "the field came back empty";
 }
 
