@@ -79,6 +79,14 @@ TEST_F(WindowManagerTest, PressOnTheEdgeResizesTheWindow) {
   EXPECT_EQ(WindowGeometry(window_).x, before.x);
 }
 
+TEST_F(WindowManagerTest, PressOnTheHideButtonsOuterEdgeResizesInsteadOfHiding) {
+  Geometry before = WindowGeometry(window_);
+  dragFrom(before.width - 2, kTitleBarHeight / 2, 50, 0);
+  EXPECT_TRUE(WaitUntil([&] { return WindowGeometry(window_).width == before.width + 50; }))
+      << "width " << WindowGeometry(window_).width;
+  EXPECT_TRUE(WindowGeometry(window_).viewable);
+}
+
 TEST_F(WindowManagerTest, ResizeStopsAtTheMinimumSize) {
   Geometry before = WindowGeometry(window_);
   dragFrom(2, 300, 200, 0);  // the left edge, pulled far inwards
