@@ -40,6 +40,23 @@ export interface StreamEvent {
   data: string;
 }
 
+/** Sends a command to a channel of the service: "default" or an origin. */
+export async function serviceCommand<Result = unknown>(
+  channel: string,
+  command: string,
+  argument: object = {},
+): Promise<Result> {
+  const name = encodeURIComponent(channel);
+  const response = await fetch(`${inject('announcementControlUrl')}/channels/${name}/${command}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(argument),
+  });
+  const result = (await response.json()) as Result & { error?: string };
+  if (!response.ok) throw new Error(`${command}: ${result.error ?? response.status}`);
+  return result;
+}
+
 /** One test's own channel of the shared service, reached from the test's own page origin. */
 export class FeedChannel {
   constructor(
@@ -48,16 +65,13 @@ export class FeedChannel {
     private readonly pageServer: Server,
   ) {}
 
-  private async command<Result = unknown>(command: string, argument: object = {}): Promise<Result> {
-    const name = encodeURIComponent(this.origin);
-    const response = await fetch(`${inject('announcementControlUrl')}/channels/${name}/${command}`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify(argument),
-    });
-    const result = (await response.json()) as Result & { error?: string };
-    if (!response.ok) throw new Error(`${command}: ${result.error ?? response.status}`);
-    return result;
+  private command<Result = unknown>(command: string, argument: object = {}): Promise<Result> {
+    return serviceCommand<Result>(this.origin, command, argument);
+  }
+
+  /** Drops this origin's channel, so its requests reach the default one without CORS. */
+  forget() {
+    return this.command('remove');
   }
 
   open(options: { record?: unknown; retryMs?: number; sendOnConnect?: boolean }) {

@@ -1,5 +1,5 @@
 import type { Page } from 'playwright-core';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, inject, it } from 'vitest';
 
 import { defaultAnnouncement } from '../src/announcements/defaults';
 import {
@@ -11,8 +11,10 @@ import {
   settleBriefly,
   shownAs,
   snapshotCount,
+  serviceCommand,
   storedAnnouncement,
   setUpFeedPages,
+  type ChannelStats,
 } from './announcement-fixtures';
 
 const start = setUpFeedPages();
@@ -266,5 +268,36 @@ describe('following the service', () => {
     expect(await storedAnnouncement(page)).toEqual(record(2, '', { enabled: false, href: '' }));
     await feed.publish(record(3));
     await eventually(() => bannerState(page)).toEqual(shownAs(record(3)));
+  });
+});
+
+describe('cross-origin answers', () => {
+  it.each([
+    ['the desktop shell', 'quoravel://app', 'quoravel://app'],
+    ['an origin nobody allowed', 'http://127.0.0.1:9', null],
+  ])('answer %s with its own origin or not at all, never with credentials', async (_name, origin, allowed) => {
+    for (const path of ['/api/v1/announcement', '/api/v1/announcement/events']) {
+      const controller = new AbortController();
+      const response = await fetch(inject('announcementServiceUrl') + path, {
+        headers: { Origin: origin },
+        signal: controller.signal,
+      });
+      expect(response.headers.get('access-control-allow-origin')).toBe(allowed);
+      expect(response.headers.get('access-control-allow-credentials')).toBeNull();
+      controller.abort();
+    }
+  });
+
+  it('swallows a CORS refusal: the page keeps the built-in banner and stores nothing', async () => {
+    await serviceCommand('default', 'setSnapshot', { record: record(3), allowOlder: true });
+    const { feed, page } = await start({}, {}, (feed) => feed.forget());
+    const reachedService = async () => {
+      const { snapshots } = await serviceCommand<ChannelStats>('default', 'stats');
+      return snapshots.some(({ headers, outcome }) => headers.origin === feed.origin && outcome === 'answered');
+    };
+    await eventually(reachedService).toBe(true);
+    await settleBriefly(page);
+    expect(await bannerState(page)).toEqual(defaultShown);
+    expect(await storedAnnouncement(page)).toBeNull();
   });
 });
