@@ -131,7 +131,8 @@ export function record(
   text = `公告第${revision}号：`,
   extra: Partial<CachedAnnouncement> & Record<string, unknown> = {},
 ): CachedAnnouncement {
-  return { text, href: `https://example.com/${revision}`, enabled: true, revision, updatedAt: '', ...extra };
+  const href = `https://example.com/${revision}`;
+  return { text, href, enabled: true, revision, updatedAt: '', ...extra };
 }
 
 export interface BannerState {
@@ -200,7 +201,8 @@ export async function openFeedPage(
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (options.stored !== undefined) {
-    await page.addInitScript(seedStorage, [announcementCacheKey, options.stored] as [string, string]);
+    const seed: [string, string] = [announcementCacheKey, options.stored];
+    await page.addInitScript(seedStorage, seed);
   }
   await page.addInitScript(watchPage, announcementCacheKey);
   if (options.clock === true) await page.clock.install();
@@ -224,10 +226,13 @@ export function storedAnnouncement(page: Page): Promise<unknown> {
   }, announcementCacheKey);
 }
 
-export function feedLog(page: Page): Promise<{ banners: (string | null)[]; writes: string[] }> {
-  return page.evaluate(
-    () => (window as unknown as { feedLog: { banners: (string | null)[]; writes: string[] } }).feedLog,
-  );
+export interface FeedLog {
+  banners: (string | null)[];
+  writes: string[];
+}
+
+export function feedLog(page: Page): Promise<FeedLog> {
+  return page.evaluate(() => (window as unknown as { feedLog: FeedLog }).feedLog);
 }
 
 /** The banner as a record: what a served record should look like once shown. */

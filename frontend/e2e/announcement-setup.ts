@@ -30,7 +30,10 @@ function viteBuild(args: string[], env: NodeJS.ProcessEnv): Promise<void> {
       process.execPath,
       ['node_modules/vite/bin/vite.js', 'build', '--emptyOutDir', '--logLevel', 'warn', ...args],
       // Vitest sets NODE_ENV to "test", which would give a development bundle.
-      { env: { ...process.env, NODE_ENV: 'production', ...env }, stdio: ['ignore', 'inherit', 'inherit'] },
+      {
+        env: { ...process.env, NODE_ENV: 'production', ...env },
+        stdio: ['ignore', 'inherit', 'inherit'],
+      },
     );
     child.once('error', reject);
     child.once('exit', (code) =>
@@ -50,7 +53,10 @@ export async function setup(project: TestProject): Promise<void> {
   const harnessFolder = join(folder, 'harness');
   await Promise.all([
     viteBuild(['--outDir', pageFolder], env),
-    viteBuild(['e2e/announcement-harness', '--config', 'vite.config.ts', '--outDir', harnessFolder], env),
+    viteBuild(
+      ['e2e/announcement-harness', '--config', 'vite.config.ts', '--outDir', harnessFolder],
+      env,
+    ),
   ]);
   project.provide('announcementServiceUrl', service.url);
   project.provide('announcementControlUrl', controlServer.url);

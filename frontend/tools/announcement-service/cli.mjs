@@ -35,7 +35,8 @@ const control = await startControlServer(service, port === 0 ? 0 : port + 1);
 
 console.log(`Announcement service: ${service.url} (origins: ${allowedOrigins.join(', ')})`);
 console.log(`Control: curl -X POST -H 'Content-Type: application/json' \\`);
-console.log(`  -d '{"record":{"text":"新公告：","href":"https://example.com/","enabled":true,"revision":2}}' \\`);
+const example = { text: '新公告：', href: 'https://example.com/', enabled: true, revision: 2 };
+console.log(`  -d '${JSON.stringify({ record: example })}' \\`);
 console.log(`  ${control.url}/channels/default/publish`);
 console.log('Ctrl+C to stop.');
 

@@ -57,8 +57,10 @@ export function startControlServer(service, port = 0) {
       reply(response, 403, { error: 'not for web pages' });
       return;
     }
-    const match = /^\/channels\/([^/]+)\/(\w+)$/.exec(new URL(request.url ?? '/', 'http://x').pathname);
-    if (request.method !== 'POST' || match === null || !contentType.startsWith('application/json')) {
+    const { pathname } = new URL(request.url ?? '/', 'http://127.0.0.1');
+    const match = /^\/channels\/([^/]+)\/(\w+)$/.exec(pathname);
+    const isJson = contentType.startsWith('application/json');
+    if (request.method !== 'POST' || match === null || !isJson) {
       reply(response, 404, { error: 'POST /channels/<channel>/<command> with a JSON body' });
       return;
     }

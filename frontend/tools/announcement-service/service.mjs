@@ -190,7 +190,8 @@ export class Channel {
     else send();
   }
 
-  dribble(response, headers, { kind, body = '', head = '', chunk = ' ', chunkBytes = 1, intervalMs = 50 }) {
+  dribble(response, headers, answer) {
+    const { kind, body = '', head = '', chunk = ' ', chunkBytes = 1, intervalMs = 50 } = answer;
     response.writeHead(200, headers);
     response.write(kind === 'endless' ? head : '');
     let offset = 0;
@@ -216,7 +217,8 @@ export class Channel {
       entry.outcome = 'refused';
       const { status = 200, contentType = 'text/event-stream' } = this.refusal;
       response.writeHead(status, { 'Content-Type': contentType, ...cors });
-      response.end(status === 204 ? undefined : formatEvent('announcement', JSON.stringify(this.record)));
+      const event = formatEvent('announcement', JSON.stringify(this.record));
+      response.end(status === 204 ? undefined : event);
       return;
     }
     response.writeHead(200, {
