@@ -52,19 +52,22 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 sleep 3
+own_ticks() { awk '{print $14 + $15}' /proc/"$1"/stat; }
 rss=$(rss_kib "$app")
-before=$(cpu_ticks "$app")
+before=$(cpu_ticks "$app") own_before=$(own_ticks "$app")
 sleep 10
-after=$(cpu_ticks "$app")
+after=$(cpu_ticks "$app") own_after=$(own_ticks "$app")
 kill -TERM "$app"
 wait "$app" || true
 
 hz=$(getconf CLK_TCK)
-awk -v floor="$floor" -v ours="$ours" -v rss="$rss" -v ticks=$((after - before)) -v hz="$hz" '
+awk -v floor="$floor" -v ours="$ours" -v rss="$rss" -v ticks=$((after - before)) \
+  -v own=$((own_after - own_before)) -v hz="$hz" '
   BEGIN {
     print "host start-up (median of runs): " ours " ms; bare WebKitGTK floor: " floor " ms"
     if (floor + 0 > 0 && ours + 0 > 0)
       printf "  ratio %.2f (goal <= 1.20)\n", ours / floor
     printf "host resident memory after start (with web processes): %.1f MiB\n", rss / 1024
-    printf "host idle CPU over 10 s: %.2f %% of one core (goal < 2 %%)\n", 100 * ticks / hz / 10
+    printf "host idle CPU over 10 s: %.2f %% of one core (goal < 2 %%)", 100 * ticks / hz / 10
+    printf "; the program itself %.2f %%, its web processes the rest\n", 100 * own / hz / 10
   }'
