@@ -133,6 +133,25 @@ unsigned long FindWindow(pid_t pid, const std::string& name) {
   return 0;
 }
 
+FakeBrowser::FakeBrowser(const std::string& configHome, const std::string& dataHome)
+    : record_(dataHome + "/opened") {
+  std::filesystem::create_directories(dataHome + "/applications");
+  std::ofstream(dataHome + "/applications/test-browser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test Browser\n"
+      << "Exec=sh -c 'echo \"$1\" > " << record_ << "' sh %u\n"
+      << "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+  std::ofstream(configHome + "/mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/https=test-browser.desktop\n"
+      << "x-scheme-handler/http=test-browser.desktop\n";
+}
+
+std::string FakeBrowser::opened() const {
+  std::ifstream in(record_);
+  std::string uri;
+  std::getline(in, uri);
+  return uri;
+}
+
 // One connection for all the looking; xwininfo takes a sizeable part of a second per call.
 static Display* Connection() {
   static Display* display = XOpenDisplay(nullptr);

@@ -56,6 +56,18 @@ class Child {
   std::optional<int> status_;
 };
 
+// The user's default browser replaced by one that only notes the address it was asked to open.
+// Its handler lives in dataHome; the choice of it goes into configHome's mimeapps.list.
+class FakeBrowser {
+ public:
+  FakeBrowser(const std::string& configHome, const std::string& dataHome);
+  // The address opened last, or "".
+  std::string opened() const;
+
+ private:
+  std::string record_;
+};
+
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
   bool viewable = false;

@@ -4,12 +4,11 @@
 
 namespace shell_test {
 
-std::unique_ptr<Child> StartProgram(const std::string& configHome) {
-  return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE},
-                                 std::map<std::string, std::string>{
-                                     {"XDG_CONFIG_HOME", configHome},
-                                     {"NO_AT_BRIDGE", "1"},
-                                 });
+std::unique_ptr<Child> StartProgram(const std::string& configHome,
+                                    const std::map<std::string, std::string>& moreEnv) {
+  std::map<std::string, std::string> env{{"XDG_CONFIG_HOME", configHome}, {"NO_AT_BRIDGE", "1"}};
+  env.insert(moreEnv.begin(), moreEnv.end());
+  return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE}, env);
 }
 
 bool PagePainted(const Geometry& at) {

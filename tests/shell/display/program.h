@@ -13,7 +13,8 @@ inline constexpr Rgb kPageBackground{0x07, 0x11, 0x1f};
 inline constexpr int kTitleBarHeight = 42;
 inline constexpr int kHideButtonWidth = 46;
 
-std::unique_ptr<Child> StartProgram(const std::string& configHome);
+std::unique_ptr<Child> StartProgram(const std::string& configHome,
+                                    const std::map<std::string, std::string>& moreEnv = {});
 
 // Waits until the program's window is shown and the page painted in it; returns the window.
 unsigned long WaitForPaintedWindow(Child& program);

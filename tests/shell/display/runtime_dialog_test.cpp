@@ -1,9 +1,6 @@
 // The "Missing Requirements" dialog of a too-old runtime, with its two answers.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "tests/shell/display/desktop_harness.h"
 
 namespace shell_test {
@@ -11,17 +8,6 @@ namespace {
 
 class RuntimeDialogTest : public testing::Test {
  protected:
-  // A default browser of our own, so that OK opens nothing real and leaves a trace.
-  void SetUp() override {
-    std::filesystem::create_directories(data_.path() + "/applications");
-    std::ofstream(data_.path() + "/applications/test-browser.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Test Browser\n"
-        << "Exec=sh -c 'echo \"$1\" > " << data_.path() << "/opened' sh %u\n"
-        << "MimeType=x-scheme-handler/https;\n";
-    std::ofstream(config_.path() + "/mimeapps.list")
-        << "[Default Applications]\nx-scheme-handler/https=test-browser.desktop\n";
-  }
-
   std::unique_ptr<Child> startProbe() {
     auto probe = std::make_unique<Child>(
         std::vector<std::string>{RUNTIME_DIALOG_PROBE},
@@ -40,14 +26,8 @@ class RuntimeDialogTest : public testing::Test {
     return probe;
   }
 
-  std::string opened() {
-    std::ifstream in(data_.path() + "/opened");
-    std::string uri;
-    std::getline(in, uri);
-    return uri;
-  }
-
   TempDir config_, data_;
+  FakeBrowser browser_{config_.path(), data_.path()};
   unsigned long dialog_ = 0;
 };
 
@@ -56,7 +36,7 @@ TEST_F(RuntimeDialogTest, CancelFailsTheRunWithoutOpeningAnything) {
   Xdotool("key Escape");
   ASSERT_EQ(probe->waitExit(), 0);
   EXPECT_EQ(probe->stdoutText(), "The runtime failed to install correctly. Please try again.\n");
-  EXPECT_EQ(opened(), "");
+  EXPECT_EQ(browser_.opened(), "");
 }
 
 TEST_F(RuntimeDialogTest, OkOpensTheDownloadPageThenFailsTheRun) {
@@ -64,8 +44,8 @@ TEST_F(RuntimeDialogTest, OkOpensTheDownloadPageThenFailsTheRun) {
   Xdotool("key Return");
   ASSERT_EQ(probe->waitExit(), 0);
   EXPECT_EQ(probe->stdoutText(), "The runtime failed to install correctly. Please try again.\n");
-  EXPECT_TRUE(WaitUntil([&] { return !opened().empty(); }));
-  EXPECT_EQ(opened(), "https://webkitgtk.org/");
+  EXPECT_TRUE(WaitUntil([&] { return !browser_.opened().empty(); }));
+  EXPECT_EQ(browser_.opened(), "https://webkitgtk.org/");
 }
 
 }  // namespace

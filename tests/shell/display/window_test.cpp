@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/shell/display/program.h"
 
 namespace shell_test {
@@ -74,6 +77,42 @@ TEST_F(WindowTest, RightClickOpensNoContextMenu) {
   Xdotool("click 3 sleep 0.5");
   Screenshot after = Screenshot::Take();
   EXPECT_EQ(after.differences(before, x - 10, y - 10, 240, 240), 0);
+}
+
+TEST_F(WindowTest, NewWindowLinkOpensInTheDefaultBrowser) {
+  TempDir data;
+  FakeBrowser browser(profile_.path(), data.path());
+  // Without animations the banner, and the link in it, stand still.
+  std::filesystem::create_directories(profile_.path() + "/gtk-3.0");
+  std::ofstream(profile_.path() + "/gtk-3.0/settings.ini")
+      << "[Settings]\ngtk-enable-animations=0\n";
+  auto program = StartProgram(profile_.path(), {{"XDG_DATA_HOME", data.path()}});
+  unsigned long window = WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+  Geometry g = WindowGeometry(window);
+
+  // The banner's link (target "_blank") is the one text underlined in this colour.
+  constexpr Rgb kLinkUnderline{0x6f, 0xa9, 0x9f};
+  int left = -1, right = -1, row = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    Screenshot shot = Screenshot::Take();
+    for (int y = g.y + kTitleBarHeight; y < g.y + kTitleBarHeight + 60 && left < 0; ++y) {
+      for (int x = g.x; x < g.x + g.width; ++x) {
+        if (shot.at(x, y) == kLinkUnderline) {
+          if (left < 0) left = x, row = y;
+          right = x;
+        }
+      }
+    }
+    return left >= 0 && right - left > 20;
+  })) << "no link found in the banner";
+
+  Xdotool("mousemove " + std::to_string((left + right) / 2) + " " + std::to_string(row - 6) +
+          " click 1");
+  EXPECT_TRUE(WaitUntil([&] { return !browser.opened().empty(); }));
+  EXPECT_EQ(browser.opened().rfind("https://", 0), 0u) << browser.opened();
+  EXPECT_TRUE(program->running());
+  EXPECT_TRUE(WindowGeometry(window).viewable);
 }
 
 TEST_F(WindowTest, EndedWebProcessIsLoggedAndTheProgramGoesOn) {
