@@ -45,7 +45,9 @@ void Host::destroy() {
     if (destroyed_) return;
     destroyed_ = true;
   }
-  // Ignored: a connection that fails to close cleanly is gone all the same.
+  // Closing drops whatever is still queued, such as the reply to the menu click that asked to
+  // quit, so write that out first. Both results are ignored: the connection is gone either way.
+  g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr);
   g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
 }
 
