@@ -144,6 +144,12 @@ WebKitWebView* CreateWebView(ShellState* state, const WindowOptions& options) {
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   std::string agent = std::string(webkit_settings_get_user_agent(settings)) + " " + kProductToken;
   webkit_settings_set_user_agent(settings, agent.c_str());
+  // Without a GPU, accelerated compositing runs on software GL and the banner's endless animation
+  // then costs most of a core; painting without it costs a quarter of that.
+  if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
