@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 
-import { checkAnnouncement, isHttpUrl, isObjectValue, type CachedAnnouncement } from './announcement';
+import {
+  checkAnnouncement,
+  isHttpUrl,
+  isObjectValue,
+  trimBlanks,
+  type CachedAnnouncement,
+} from './announcement';
 
 const href = 'https://example.com/notice';
 const record = { text: '新公告：', href, enabled: true, revision: 3, updatedAt: '2026-01-02' };
@@ -17,6 +23,7 @@ const cases: [string, unknown, CachedAnnouncement | null][] = [
   ['240 units once trimmed', { ...record, text: `${blanks}${'b'.repeat(240)}${blanks}` }, { ...record, text: 'b'.repeat(240) }],
   ['text and href trimmed of every listed blank', { ...record, text: `${blanks}公告${blanks}`, href: `\u3000${href}\n` }, { ...record, text: '公告' }],
   ['blanks inside the text kept', { ...record, text: ' 一\u3000二 ' }, { ...record, text: '一\u3000二' }],
+  ['a long run of blanks inside the text', { ...record, enabled: false, text: ` a${' '.repeat(200_000)}b ` }, { ...record, enabled: false, text: `a${' '.repeat(200_000)}b` }],
   ['a zero-width space is not a blank', { ...record, text: '\u200b' }, { ...record, text: '\u200b' }],
   ['text of ideographic spaces only', { ...record, text: '\u3000\u3000' }, null],
   ['text of every listed blank only', { ...record, text: blanks }, null],
@@ -76,6 +83,34 @@ describe('checkAnnouncement', () => {
     if (check.valid) {
       expect(Object.keys(check.cacheValue)).toEqual(['text', 'href', 'enabled', 'revision', 'updatedAt']);
     }
+  });
+});
+
+describe('trimBlanks', () => {
+  // The listed blanks, as inclusive ranges of UTF-16 code units.
+  const listed = [
+    [0x09, 0x0d], [0x20, 0x20], [0xa0, 0xa0], [0x1680, 0x1680], [0x2000, 0x200a], [0x2028, 0x2029],
+    [0x202f, 0x202f], [0x205f, 0x205f], [0x3000, 0x3000], [0xfeff, 0xfeff],
+  ];
+  const isListed = (unit: number) => listed.some(([low, high]) => unit >= low && unit <= high);
+
+  it('trims exactly the listed blanks, checked over every UTF-16 code unit', () => {
+    const wrong: string[] = [];
+    for (let unit = 0; unit <= 0xffff; unit += 1) {
+      const c = String.fromCharCode(unit);
+      const expected = isListed(unit) ? 'x' : `${c}${c}x${c}${c}`;
+      if (trimBlanks(`${c}${c}x${c}${c}`) !== expected) wrong.push(unit.toString(16));
+    }
+    expect(wrong).toEqual([]);
+  });
+
+  it.each([
+    ['', ''],
+    [blanks, ''],
+    [`${blanks}a b${blanks}`, 'a b'],
+    [`\ud83d\ude00${blanks}`, '\ud83d\ude00'],
+  ])('trims %j to %j', (value, expected) => {
+    expect(trimBlanks(value)).toBe(expected);
   });
 });
 

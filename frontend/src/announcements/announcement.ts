@@ -31,12 +31,34 @@ export type AnnouncementCheck =
 
 const maxTextUnits = 240;
 
-// The blanks trimmed off both ends of a text or an address.
-const blank = '\\t-\\r \\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f\\u3000\\ufeff';
-const outerBlanks = new RegExp(`^[${blank}]+|[${blank}]+$`, 'gu');
+// The blanks trimmed off both ends of a text or an address, by UTF-16 code unit.
+function isBlank(unit: number): boolean {
+  return (
+    (unit >= 0x09 && unit <= 0x0d) ||
+    unit === 0x20 ||
+    unit === 0xa0 ||
+    unit === 0x1680 ||
+    (unit >= 0x2000 && unit <= 0x200a) ||
+    unit === 0x2028 ||
+    unit === 0x2029 ||
+    unit === 0x202f ||
+    unit === 0x205f ||
+    unit === 0x3000 ||
+    unit === 0xfeff
+  );
+}
 
+/** The value without the listed blanks at either end; one pass from each end, whatever lies between. */
 export function trimBlanks(value: string): string {
-  return value.replace(outerBlanks, '');
+  let start = 0;
+  let end = value.length;
+  while (start < end && isBlank(value.charCodeAt(start))) {
+    start += 1;
+  }
+  while (end > start && isBlank(value.charCodeAt(end - 1))) {
+    end -= 1;
+  }
+  return value.slice(start, end);
 }
 
 function trimmedString(value: unknown): string {
