@@ -95,6 +95,30 @@ describe('CalculatorApp', () => {
     expect(stored(twoMarketDraftKey)).toBe('{"upperStake":"500","extra":"kept","upperShare":"8"}');
   });
 
+  it('renders, edits, saves and validates a stored draft holding values of any shape', () => {
+    const text =
+      '{"upperStake":{"toString":0},"upperOdds":[{"toString":0}],"lowerOdds":{"valueOf":"1"},' +
+      '"upperRebatePercent":null,"lowerRebatePercent":[[]],"upperShare":true,"lowerShare":7}';
+    window.localStorage.setItem(twoMarketDraftKey, text);
+    render(<CalculatorApp />);
+    expect(screen.getByRole('tab', { name: '两门' })).toBeTruthy();
+    expect(inputValue('upper-stake')).toBe('');
+    expect(inputValue('lower-share')).toBe('7');
+    expect(stored(twoMarketDraftKey)).toBe(text);
+
+    submit();
+    expect(errorOf('upper-stake')).toBe('请输入大于 0 的投注金额');
+    expect(errorOf('upper-odds')).not.toBeNull();
+    expect(errorOf('lower-odds')).not.toBeNull();
+    expect(errorOf('upper-rebate')).toBeNull();
+    expect(errorOf('upper-share')).toBeNull();
+
+    edit('upper-stake', '1230');
+    expect(JSON.parse(stored(twoMarketDraftKey) ?? '')).toMatchObject({ upperStake: '1230' });
+    fireEvent.click(screen.getByRole('button', { name: '重置输入' }));
+    expect(stored(twoMarketDraftKey)).toBe(JSON.stringify(defaultTwoMarketDraft));
+  });
+
   it('stores every edit and takes several edits handled before one render', () => {
     render(<CalculatorApp />);
     act(() => {

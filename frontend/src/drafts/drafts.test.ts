@@ -58,8 +58,27 @@ describe('draft conversion', () => {
     [[1, 2], NaN],
     [{}, NaN],
     [undefined, NaN],
+    [JSON.parse('{"toString":0}'), NaN],
+    [JSON.parse('{"valueOf":1,"toString":"7"}'), NaN],
+    [JSON.parse('{"valueOf":"7"}'), NaN],
+    [JSON.parse('[{"toString":0}]'), NaN],
+    [[{}], NaN],
+    [[null], 0],
+    [[[['7']]], 7],
+    [[' 8 '], 8],
+    [[[], '2'], NaN],
+    [['1', null], NaN],
+    [[true], NaN],
+    [[-0], 0],
+    [-0, -0],
   ])('the stored value %j gives %s', (value, expected) => {
     expect(Object.is(toTwoMarketInput(withUpperStake(value)).upperStake, expected)).toBe(true);
+  });
+
+  it('converts a list nested deeper than the call stack reaches', () => {
+    const depth = 200_000;
+    const nested: unknown = JSON.parse(`${'['.repeat(depth)}"9"${']'.repeat(depth)}`);
+    expect(toTwoMarketInput(withUpperStake(nested)).upperStake).toBe(9);
   });
 
   it('gives NaN for a missing key and ignores further members', () => {
@@ -124,6 +143,14 @@ describe('draft storage', () => {
   ])('loads the stored text %j unchanged', (text, expected) => {
     window.localStorage.setItem(twoMarketDraftKey, text);
     expect(loadTwoMarketDraft()).toEqual(expected);
+  });
+
+  it('loads nothing from a stored draft that could never be written back', () => {
+    const depth = 200_000;
+    const text = `{"upperStake":"5","note":${'['.repeat(depth)}${']'.repeat(depth)}}`;
+    window.localStorage.setItem(twoMarketDraftKey, text);
+    expect(loadTwoMarketDraft()).toBeNull();
+    expect(window.localStorage.getItem(twoMarketDraftKey)).toBe(text);
   });
 
   it('writes a loaded draft back with its further members', () => {

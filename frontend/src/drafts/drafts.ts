@@ -1,5 +1,6 @@
 import type { ThreeMarketInput, ThreeMarketKey } from '../calc/three-market';
 import type { TwoMarketInput, TwoMarketKey } from '../calc/two-market';
+import { draftValueToNumber } from './draft-values';
 import { readStoredObject, writeStoredValue } from './storage';
 
 /** The texts of the two-way form as its inputs report them, one per input key. */
@@ -36,15 +37,14 @@ export const threeMarketDraftKey = 'vantorel.three-market-draft.v1';
 const twoMarketKeys = Object.keys(defaultTwoMarketDraft) as TwoMarketKey[];
 const threeMarketKeys = Object.keys(defaultThreeMarketDraft) as ThreeMarketKey[];
 
-// A stored draft may hold anything under a key, or lack it: the script's own Number conversion
-// gives 0 for empty text, NaN for a missing key and the usual results for non-text values.
+// A stored draft may hold anything under a key, or lack it; the conversion never fails.
 function convert<Key extends string>(
   draft: Readonly<Record<Key, unknown>>,
   keys: readonly Key[],
 ): Record<Key, number> {
   const input = {} as Record<Key, number>;
   for (const key of keys) {
-    input[key] = Number(draft[key]);
+    input[key] = draftValueToNumber(draft[key]);
   }
   return input;
 }

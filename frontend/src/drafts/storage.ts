@@ -20,10 +20,22 @@ export function readStoredJson(storageKey: string): unknown {
   }
 }
 
-/** The stored value when it is a JSON object or array, whatever its members; else null. */
+/**
+ * The stored value when it is a JSON object or array, whatever its members; else null. A value
+ * nested too deep to be written back counts as nothing stored: kept, every later save would fail.
+ */
 export function readStoredObject(storageKey: string): object | null {
   const value = readStoredJson(storageKey);
-  return isObjectValue(value) ? value : null;
+  if (!isObjectValue(value)) {
+    return null;
+  }
+  try {
+    JSON.stringify(value);
+  } catch {
+    // Parsing reaches deeper than serialising does.
+    return null;
+  }
+  return value;
 }
 
 /** Stores the value's compact JSON text under the key. */

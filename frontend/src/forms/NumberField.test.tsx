@@ -103,6 +103,47 @@ describe('NumberField', () => {
     expect(writes).toHaveBeenCalledExactlyOnceWith('12');
   });
 
+  // Only a stored draft can hold a value that is not a text.
+  it.each([
+    ['a text', '5', '5'],
+    ['null', null, ''],
+    ['a number', 12.5, '12.5'],
+    ['a list', ['42'], '42'],
+    ['true', true, ''],
+    ['an object', {}, ''],
+    ['an object whose toString is not a function', JSON.parse('{"toString":0}'), ''],
+    ['a list holding such an object', JSON.parse('[{"toString":0}]'), ''],
+  ])('shows the stored value %s as a number input holds it', (_case, value, shown) => {
+    const { input } = renderField({ value: value as string });
+    expect(input.value).toBe(shown);
+  });
+
+  it.each([
+    ['the empty text', ''],
+    ['null', null],
+    ['an object whose toString is not a function', JSON.parse('{"toString":0}')],
+  ])('keeps half-typed text over a re-render when the stored value is %s', (_case, value) => {
+    const { input, rerender } = renderField({ value: value as string });
+    const writes = vi.fn();
+    const setter = Object.getOwnPropertyDescriptor(
+      HTMLInputElement.prototype,
+      'value',
+    ) as PropertyDescriptor;
+    Object.defineProperty(input, 'value', {
+      configurable: true,
+      get: () => (setter.get as () => string).call(input),
+      set: (text: string) => {
+        writes(text);
+        (setter.set as (text: string) => void).call(input, text);
+      },
+    });
+    // A lone "-" typed into the input reads as the empty text; writing anything would erase it.
+    fireEvent.input(input, { target: { value: '-' } });
+    writes.mockClear();
+    rerender({ value: value as string, error: '请输入大于 0 的投注金额' });
+    expect(writes).not.toHaveBeenCalled();
+  });
+
   it('leaves the element as it is when the draft has no value for it', () => {
     const { input, rerender } = renderField({ value: '3' });
     rerender({ value: undefined });

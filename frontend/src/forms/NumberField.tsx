@@ -1,5 +1,7 @@
 import { useEffect, useLayoutEffect, useRef } from 'react';
 
+import { draftValueToText } from '../drafts/draft-values';
+
 export interface NumberFieldProps {
   id: string;
   label: string;
@@ -24,9 +26,11 @@ export function NumberField(props: NumberFieldProps) {
   useLayoutEffect(() => {
     onChangeRef.current = onChange;
     const input = inputRef.current;
+    // A stored draft may hold a value that is not a text; it is compared and written as its text.
+    const text = draftValueToText(value);
     // Writing only on a difference keeps half-typed text (a lone "-" reads as "") on screen.
-    if (input !== null && value !== undefined && input.value !== value) {
-      input.value = value;
+    if (input !== null && text !== undefined && input.value !== text) {
+      input.value = text;
     }
     if (input !== null) {
       shownValue.current = input.value;
