@@ -28,6 +28,15 @@ export interface PageOptions {
   permissions?: string[];
   /** A script run in the page before any of the page's own, such as a stand-in shell object. */
   initScript?: () => void;
+  /** Local storage items set before the page's own script runs, on the tab's first load only. */
+  stored?: Readonly<Record<string, string>>;
+}
+
+function seedStorage(items: Readonly<Record<string, string>>): void {
+  if (window.sessionStorage.getItem('seeded') === null) {
+    window.sessionStorage.setItem('seeded', '1');
+    for (const [key, value] of Object.entries(items)) window.localStorage.setItem(key, value);
+  }
 }
 
 /** A fresh context (so fresh local storage) with the page open at the given size. */
@@ -43,6 +52,9 @@ export async function openPage(
   }
   if (options.initScript !== undefined) {
     await context.addInitScript(options.initScript);
+  }
+  if (options.stored !== undefined) {
+    await context.addInitScript(seedStorage, options.stored);
   }
   const page = await context.newPage();
   const errors: string[] = [];

@@ -41,11 +41,22 @@ describe('two-way calculator', () => {
     await context.close();
   });
 
-  it('keeps a half-typed minus sign while the page renders again', async () => {
-    const { page, context } = await openPage(browser, inject('pageUrl'));
-    await typeInto(page, twoMarketTexts);
-    await page.locator('#lower-odds').press('Enter');
-    await page.locator('#lower-odds').fill('');
+  // Only a damaged profile holds values that are not texts; the page must still render and edit.
+  it.each([
+    ['nothing stored', null],
+    ['a stored null there', '{"upperStake":"1","lowerOdds":null,"upperShare":"10","lowerShare":"10"}'],
+    [
+      'stored objects whose toString is not a function',
+      '{"upperStake":{"toString":0},"lowerOdds":{"toString":0},"upperShare":"10","lowerShare":"10"}',
+    ],
+  ])('keeps a half-typed minus sign while the page renders again, with %s', async (_case, draft) => {
+    const { page, context, errors } = await openPage(browser, inject('pageUrl'), undefined, {
+      stored: draft === null ? undefined : { 'vantorel.two-market-draft.v1': draft },
+    });
+    await typeInto(
+      page,
+      Object.fromEntries(Object.entries(twoMarketTexts).filter(([id]) => id !== 'lower-odds')),
+    );
     await page.locator('#lower-odds').pressSequentially('-');
     // A validation failure renders the whole form again while the input holds only "-".
     await typeInto(page, { 'upper-stake': '' });
@@ -56,6 +67,7 @@ describe('two-way calculator', () => {
     expect(await page.locator('#lower-odds').inputValue()).toBe('-0.95');
     const stored = await page.evaluate(() => localStorage.getItem('vantorel.two-market-draft.v1'));
     expect(JSON.parse(stored ?? '{}')).toMatchObject({ lowerOdds: '-0.95', upperStake: '' });
+    expect(errors).toEqual([]);
     await context.close();
   });
 
