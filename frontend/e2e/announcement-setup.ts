@@ -1,4 +1,3 @@
-import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import type { Server } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -10,6 +9,7 @@ import {
   startAnnouncementService,
   type AnnouncementService,
 } from '../tools/announcement-service/service.mjs';
+import { viteBuild } from './vite-build';
 
 declare module 'vitest' {
   export interface ProvidedContext {
@@ -24,24 +24,6 @@ let service: AnnouncementService | undefined;
 let control: Server | undefined;
 let folder: string | undefined;
 
-function viteBuild(args: string[], env: NodeJS.ProcessEnv): Promise<void> {
-  return new Promise((resolve, reject) => {
-    const child = spawn(
-      process.execPath,
-      ['node_modules/vite/bin/vite.js', 'build', '--emptyOutDir', '--logLevel', 'warn', ...args],
-      // Vitest sets NODE_ENV to "test", which would give a development bundle.
-      {
-        env: { ...process.env, NODE_ENV: 'production', ...env },
-        stdio: ['ignore', 'inherit', 'inherit'],
-      },
-    );
-    child.once('error', reject);
-    child.once('exit', (code) =>
-      code === 0 ? resolve() : reject(new Error(`vite build ${args.join(' ')} ended with ${code}`)),
-    );
-  });
-}
-
 // The page is built once more, outside the source tree, against a real local service.
 export async function setup(project: TestProject): Promise<void> {
   service = await startAnnouncementService({ allowedOrigins: ['quoravel://app'] });
@@ -52,7 +34,7 @@ export async function setup(project: TestProject): Promise<void> {
   const pageFolder = join(folder, 'page');
   const harnessFolder = join(folder, 'harness');
   await Promise.all([
-    viteBuild(['--outDir', pageFolder], env),
+    viteBuild(['--mode', 'local-service', '--outDir', pageFolder], env),
     viteBuild(
       ['e2e/announcement-harness', '--config', 'vite.config.ts', '--outDir', harnessFolder],
       env,

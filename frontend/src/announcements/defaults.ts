@@ -8,6 +8,13 @@ export const defaultAnnouncement: Announcement = {
   updatedAt: '',
 };
 
-// Tests and development build against a local service; the shipped page talks to this host only.
+/** The service's host, which every release build talks to. */
+export const releaseAnnouncementApiBase = 'https://notice.quoravel.com';
+
+// Tests and development point the page at a local service; a release build ("production", the
+// mode of `npm run build` and of the build the desktop program embeds) ignores the override, so a
+// shell left set up for development cannot ship a local address.
 export const announcementApiBase: string =
-  import.meta.env.VITE_ANNOUNCEMENT_API_BASE ?? 'https://notice.quoravel.com';
+  import.meta.env.MODE === 'production'
+    ? releaseAnnouncementApiBase
+    : (import.meta.env.VITE_ANNOUNCEMENT_API_BASE ?? releaseAnnouncementApiBase);

@@ -102,7 +102,19 @@ afterEach(() => {
 });
 
 describe('subscribeAnnouncements: addresses', () => {
-  it.each(['', '   ', '/', '///', '\u3000/\t', ' // \ufeff'])(
+  it.each([
+    '',
+    '   ',
+    '/',
+    '///',
+    '\u3000/\t',
+    ' // \ufeff',
+    'http://[',
+    'https://',
+    'notice.example.com',
+    '//notice.example.com',
+    'ftp://notice.example.com',
+  ])(
     'does nothing at all for the base %j',
     (apiBase) => {
       window.localStorage.setItem(announcementCacheKey, JSON.stringify(record(1)));

@@ -1,4 +1,4 @@
-import { checkAnnouncement, trimBlanks, type Announcement } from './announcement';
+import { checkAnnouncement, isHttpUrl, trimBlanks, type Announcement } from './announcement';
 import { readCachedAnnouncement, writeCachedAnnouncement } from './cache';
 
 export const announcementPath = '/api/v1/announcement';
@@ -22,7 +22,9 @@ export function subscribeAnnouncements({
   pollIntervalMs = announcementPollIntervalMs,
 }: AnnouncementSubscription): () => void {
   const base = trimBlanks(apiBase).replace(/\/+$/, '');
-  if (base === '') {
+  // An address no request can reach switches the feed off like an empty one; the event stream's
+  // constructor would throw on some of them.
+  if (base === '' || !isHttpUrl(base)) {
     return () => {};
   }
 

@@ -1,5 +1,6 @@
 // Development mode: node tools/announcement-service/cli.mjs [port] [extra allowed origins...]
-// Build the page against it with VITE_ANNOUNCEMENT_API_BASE=http://127.0.0.1:<port>.
+// Point a development page at it with VITE_ANNOUNCEMENT_API_BASE=http://127.0.0.1:<port> and
+// `npx vite` or `npx vite build --mode local-service`; `npm run build` ignores the setting.
 import { startControlServer } from './control.mjs';
 import { startAnnouncementService } from './service.mjs';
 
@@ -34,6 +35,8 @@ const service = await startAnnouncementService({
 const control = await startControlServer(service, port === 0 ? 0 : port + 1);
 
 console.log(`Announcement service: ${service.url} (origins: ${allowedOrigins.join(', ')})`);
+console.log(`Page: VITE_ANNOUNCEMENT_API_BASE=${service.url} npx vite build --mode local-service`);
+console.log('  (or npx vite; a release build, npm run build, always talks to the real service)');
 console.log(`Control: curl -X POST -H 'Content-Type: application/json' \\`);
 const example = { text: '新公告：', href: 'https://example.com/', enabled: true, revision: 2 };
 console.log(`  -d '${JSON.stringify({ record: example })}' \\`);
