@@ -14,7 +14,7 @@ import {
   storedAnnouncement,
   type StreamEvent,
 } from './announcement-fixtures';
-import { fillIn, twoMarketTexts } from './page-actions';
+import { fillIn, twoMarketTexts, typeInto } from './page-actions';
 
 const start = setUpFeedPages();
 
@@ -152,6 +152,57 @@ describe('a hostile service', () => {
     // Each trim of such a text used to block the page for seconds; it now takes well under one frame.
     expect(whileArriving.longestFrameMs).toBeLessThan(3000);
     expect(reloadToHiddenMs).toBeLessThan(10_000);
+  }, 120_000);
+
+  it('sends a disabled record that nearly fills the storage quota: later drafts survive a restart', async () => {
+    const { feed, page } = await start({ record: record(1), sendOnConnect: false });
+    await eventually(() => storedAnnouncement(page)).toEqual(record(1));
+    await eventually(async () => (await feed.stats()).openStreams).toBe(1);
+    // The room left in the origin's storage, in UTF-16 code units, found by probing with a spare key.
+    const room = await page.evaluate(() => {
+      let low = 0;
+      let high = 64 * 1024 * 1024;
+      while (low < high) {
+        const size = Math.ceil((low + high) / 2);
+        try {
+          localStorage.setItem('probe', 'x'.repeat(size));
+          low = size;
+        } catch {
+          high = size - 1;
+        }
+      }
+      localStorage.removeItem('probe');
+      return low + 'probe'.length;
+    });
+    const stored = JSON.stringify(record(1)).length;
+    const huge = record(2, '', { enabled: false });
+    // Sized so that once stored, fewer than 10 units of room are left for the drafts to grow.
+    huge.text = 'x'.repeat(room + stored - JSON.stringify(huge).length - 5);
+    await feed.sendEvents([{ data: JSON.stringify(huge) }]);
+    await eventually(() => bannerState(page)).toBeNull();
+    const writes = (await feedLog(page)).writes;
+    await typeInto(page, twoMarketTexts);
+    await page.reload();
+    await eventually(() => feedLog(page).then((log) => log.banners)).toContain(null);
+    const kept = await page.evaluate(
+      (ids) => Object.fromEntries(ids.map((id) => [id, (document.getElementById(id) as HTMLInputElement).value])),
+      Object.keys(twoMarketTexts),
+    );
+    const storedRevision = await page.evaluate(
+      () => (JSON.parse(localStorage.getItem('vantorel.announcement.v1') ?? '{}') as { revision?: number }).revision,
+    );
+    report('a disabled record sized to the storage quota', {
+      roomUnits: room,
+      recordUnits: JSON.stringify(huge).length,
+      storedUnits: writes[writes.length - 1]?.length,
+      fieldsAfterRestart: kept,
+    });
+    expect(kept).toEqual(twoMarketTexts);
+    expect(storedRevision).toBe(2);
+    // The service still serves revision 1, which the restarted page must not apply.
+    await eventually(async () => (await feed.stats()).snapshots.filter((s) => s.outcome === 'answered').length).toBeGreaterThanOrEqual(2);
+    await settleBriefly(page);
+    expect(await bannerState(page)).toBeNull();
   }, 120_000);
 
   it('answers with a body that never ends: nothing applies and the next request still does', async () => {

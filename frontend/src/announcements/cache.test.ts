@@ -20,6 +20,23 @@ describe('the stored announcement', () => {
     });
   });
 
+  // The copy shares the storage quota with the drafts, so an oversized record keeps only what a
+  // restart needs: its revision, whether it shows, and what it shows.
+  const long = 'x'.repeat(20_000);
+  const bare = { text: '', href: '', enabled: false, revision: 2, updatedAt: '' };
+  it.each([
+    ['a record of ordinary size, as it is', record, record],
+    ['a disabled record of ordinary size, as it is', { ...record, enabled: false, href: 'nope' }, { ...record, enabled: false, href: 'nope' }],
+    ['a disabled record with a long text, without its texts', { ...record, enabled: false, text: long }, bare],
+    ['a disabled record with a long href, without its texts', { ...record, enabled: false, href: long }, bare],
+    ['an enabled record with a long updatedAt, without it', { ...record, updatedAt: long }, record],
+    ['an enabled record with a long href, as disabled', { ...record, href: `https://example.com/${long}` }, bare],
+  ])('stores %s', (_name, written, stored) => {
+    writeCachedAnnouncement(written);
+    expect(window.localStorage.getItem(announcementCacheKey)).toBe(JSON.stringify(stored));
+    expect(readCachedAnnouncement()).toMatchObject({ valid: true, revision: 2 });
+  });
+
   it.each([
     ['nothing stored', null],
     ['an empty string', ''],
