@@ -128,7 +128,7 @@ describe('a hostile service', () => {
     expect(writes.every((text) => text.length < 1000)).toBe(true);
   });
 
-  it('sends records with long runs of blanks inside their text: the page never freezes, now or at the next start', async () => {
+  it('sends records with long runs of blanks or a long link: the page never freezes, now or at the next start', async () => {
     const { feed, page } = await start({ record: record(1), sendOnConnect: false });
     await eventually(() => storedAnnouncement(page)).toEqual(record(1));
     await eventually(async () => (await feed.stats()).openStreams).toBe(1);
@@ -136,20 +136,26 @@ describe('a hostile service', () => {
     const disabled = record(3, spaced, { enabled: false });
     await watchResponsiveness(page);
     await feed.sendEvents([
+      { data: JSON.stringify(record(2, '长链接：', { href: `https://example.com/${'x'.repeat(1_000_000)}` })) },
       { data: JSON.stringify(record(2, spaced)) },
       { data: JSON.stringify(disabled) },
     ]);
     await eventually(() => bannerState(page), { timeout: 50_000 }).toBeNull();
     await settleBriefly(page);
     const whileArriving = await stopWatching(page);
-    expect(await storedAnnouncement(page)).toEqual(disabled);
+    // Stored as the small copy that a restart needs.
+    expect(await storedAnnouncement(page)).toEqual({ ...disabled, text: '', href: '' });
 
     const started = performance.now();
     await page.reload();
     await eventually(() => feedLog(page).then((log) => log.banners), { timeout: 50_000 }).toContain(null);
     const reloadToHiddenMs = Math.round(performance.now() - started);
-    report('two records with 200,000 blanks inside their text', { ...whileArriving, reloadToHiddenMs });
-    // Each trim of such a text used to block the page for seconds; it now takes well under one frame.
+    expect((await feedLog(page)).banners).not.toContain(`长链接：https://example.com/${'x'.repeat(1_000_000)}`);
+    report('200,000 blanks inside the text of two records, a link of 1,000,000 characters', {
+      ...whileArriving,
+      reloadToHiddenMs,
+    });
+    // Each of these used to block the page for seconds, the link for minutes.
     expect(whileArriving.longestFrameMs).toBeLessThan(3000);
     expect(reloadToHiddenMs).toBeLessThan(10_000);
   }, 120_000);

@@ -30,6 +30,10 @@ export type AnnouncementCheck =
   | { valid: false; announcement: null };
 
 const maxTextUnits = 240;
+// The banner shows the address as the link's caption; laying out and painting a scrolling caption
+// of a hundred thousand characters blocks the page for about a second, one of a million for
+// minutes. No address worth following is this long.
+const maxHrefUnits = 4096;
 
 // The blanks trimmed off both ends of a text or an address, by UTF-16 code unit.
 function isBlank(unit: number): boolean {
@@ -100,7 +104,7 @@ export function checkAnnouncement(payload: unknown): AnnouncementCheck {
       cacheValue: { text, href, enabled: false, revision, updatedAt },
     };
   }
-  if (text === '' || text.length > maxTextUnits || !isHttpUrl(href)) {
+  if (text === '' || text.length > maxTextUnits || href.length > maxHrefUnits || !isHttpUrl(href)) {
     return invalid;
   }
   return {

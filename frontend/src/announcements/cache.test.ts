@@ -30,7 +30,6 @@ describe('the stored announcement', () => {
     ['a disabled record with a long text, without its texts', { ...record, enabled: false, text: long }, bare],
     ['a disabled record with a long href, without its texts', { ...record, enabled: false, href: long }, bare],
     ['an enabled record with a long updatedAt, without it', { ...record, updatedAt: long }, record],
-    ['an enabled record with a long href, as disabled', { ...record, href: `https://example.com/${long}` }, bare],
   ])('stores %s', (_name, written, stored) => {
     writeCachedAnnouncement(written);
     expect(window.localStorage.getItem(announcementCacheKey)).toBe(JSON.stringify(stored));

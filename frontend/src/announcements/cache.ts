@@ -8,25 +8,18 @@ export const announcementCacheKey = 'vantorel.announcement.v1';
 // start. An ordinary record stays far below this size.
 const maxStoredUnits = 16 * 1024;
 
-const storedSize = (record: CachedAnnouncement) => JSON.stringify(record).length;
-
 /**
  * The copy to store: the record itself while it is small; else only what a restart needs, that is
- * the revision, whether the banner shows and what it shows. A disabled record shows nothing and
- * `updatedAt` is never shown. An enabled record too large even then is kept as a disabled one of
- * its revision: the next start shows no banner until the service sends the record again.
+ * the revision, whether the banner shows and what it shows. A disabled record shows nothing, and
+ * `updatedAt` is never shown; what an enabled record shows is bounded by its validation.
  */
 function storedCopyOf(record: CachedAnnouncement): CachedAnnouncement {
-  if (storedSize(record) <= maxStoredUnits) {
+  if (JSON.stringify(record).length <= maxStoredUnits) {
     return record;
   }
-  const { revision } = record;
-  const bare: CachedAnnouncement = { text: '', href: '', enabled: false, revision, updatedAt: '' };
-  if (!record.enabled) {
-    return bare;
-  }
-  const shown: CachedAnnouncement = { ...record, updatedAt: '' };
-  return storedSize(shown) <= maxStoredUnits ? shown : bare;
+  return record.enabled
+    ? { ...record, updatedAt: '' }
+    : { text: '', href: '', enabled: false, revision: record.revision, updatedAt: '' };
 }
 
 /** The check of the stored record, or null when nothing readable is stored. */
