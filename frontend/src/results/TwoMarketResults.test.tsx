@@ -143,15 +143,23 @@ describe('TwoMarketResults', () => {
   });
 
   describe('centring the base row', () => {
-    // jsdom has no layout: give the wrapper and the rows fixed sizes and record scrollTop writes.
+    // jsdom has no layout: give the wrapper and the rows fixed sizes, put every body row at its own
+    // offset below a 40-pixel head, and record scrollTop writes.
+    const headHeight = 40;
+    const rowHeight = 41;
     function fakeLayout() {
       const writes: number[] = [];
       vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (
         this: HTMLElement,
       ) {
-        return this.classList.contains('trial-table-wrap') ? 395 : 41;
+        return this.classList.contains('trial-table-wrap') ? 395 : rowHeight;
       });
-      vi.spyOn(HTMLElement.prototype, 'offsetTop', 'get').mockReturnValue(500);
+      vi.spyOn(HTMLElement.prototype, 'offsetTop', 'get').mockImplementation(function (
+        this: HTMLElement,
+      ) {
+        const row = this as HTMLTableRowElement;
+        return row.parentElement?.tagName === 'TBODY' ? headHeight + row.sectionRowIndex * rowHeight : 0;
+      });
       vi.spyOn(Element.prototype, 'scrollTop', 'set').mockImplementation((value: number) => {
         writes.push(value);
       });
@@ -162,7 +170,8 @@ describe('TwoMarketResults', () => {
       const writes = fakeLayout();
       const first = calculate();
       const { rerender } = render(panel(first));
-      expect(writes).toEqual([500 - (395 - 41) / 2]);
+      // The eleventh row, the base row, sits in the middle of the wrapper's visible height.
+      expect(writes).toEqual([headHeight + 10 * rowHeight - (395 - rowHeight) / 2]);
 
       rerender(<TwoMarketResults result={first} copyStatus="平台B建议投注金额已复制。" onCopy={vi.fn()} />);
       expect(writes).toHaveLength(1);
