@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import * as threeMarket from '../calc/three-market';
 import * as twoMarket from '../calc/two-market';
 import {
   defaultThreeMarketDraft,
@@ -13,6 +14,11 @@ import { CalculatorApp } from './CalculatorApp';
 vi.mock('../calc/two-market', async (importOriginal) => {
   const actual = await importOriginal<typeof twoMarket>();
   return { ...actual, calculateTwoMarket: vi.fn(actual.calculateTwoMarket) };
+});
+
+vi.mock('../calc/three-market', async (importOriginal) => {
+  const actual = await importOriginal<typeof threeMarket>();
+  return { ...actual, calculateThreeMarket: vi.fn(actual.calculateThreeMarket) };
 });
 
 const writeText = vi.fn<(text: string) => Promise<void>>();
@@ -48,6 +54,17 @@ function fillTwoMarket() {
   edit('lower-odds', '0.9');
   edit('upper-rebate', '1');
   edit('lower-rebate', '0.5');
+}
+
+function fillThreeMarket() {
+  edit('three-site-a-stake', '1000');
+  edit('three-a-odds', '1.95');
+  edit('three-b-odds', '3.4');
+  edit('three-c-odds', '2.345');
+  edit('three-a-rebate', '1.5');
+  edit('three-b-rebate', '0');
+  edit('three-c-rebate', '0');
+  edit('three-c-share', '9');
 }
 
 const submit = () => fireEvent.click(screen.getByRole('button', { name: '计算' }));
@@ -132,49 +149,27 @@ describe('CalculatorApp', () => {
     });
   });
 
-  it('keeps the earlier result beside new field errors, and typing clears one error', async () => {
-    render(<CalculatorApp />);
-    fillTwoMarket();
-    submit();
-    expect(stakeShown()).toBe('1,230.00元');
-
-    copyTwo();
-    await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
-
-    edit('upper-rebate', '150');
-    expect(statusText()).toBeNull();
-    copyTwo();
-    await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
-    edit('upper-share', '');
-    submit();
-    expect(errorOf('upper-rebate')).toBe('返利比例范围为 0 至 100');
-    expect(errorOf('upper-share')).toBe('平台占成范围为大于 0 至 10');
-    expect(stakeShown()).toBe('1,230.00元');
-
-    copyTwo();
-    await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
-    edit('upper-rebate', '1');
-    expect(errorOf('upper-rebate')).toBeNull();
-    expect(errorOf('upper-share')).toBe('平台占成范围为大于 0 至 10');
-    expect(statusText()).toBeNull();
-    expect(stakeShown()).toBe('1,230.00元');
-
-    edit('upper-share', '10');
-    submit();
-    expect(document.querySelectorAll('.field-error')).toHaveLength(0);
-  });
-
-  it('copies the stake as bare digits and keeps the status over a resubmit', async () => {
+  it('copies the stake as bare digits and keeps the status while a resubmit shows its new result', async () => {
     render(<CalculatorApp />);
     fillTwoMarket();
     submit();
     copyTwo();
     expect(writeText).toHaveBeenCalledExactlyOnceWith('1230');
     await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
-    const before = document.querySelector('tbody');
+    // The resubmit's result is told apart from the first one, so the panel must show the new record.
+    const next = twoMarket.calculateTwoMarket({
+      upperStake: 2460,
+      upperOdds: 0.9,
+      lowerOdds: 0.9,
+      upperRebatePercent: 1,
+      lowerRebatePercent: 0.5,
+      upperShare: 10,
+      lowerShare: 10,
+    });
+    vi.mocked(twoMarket.calculateTwoMarket).mockImplementationOnce(() => next);
     submit();
+    expect(stakeShown()).toBe('2,460.00元');
     expect(statusText()).toBe('平台B建议投注金额已复制。');
-    expect(document.querySelector('tbody')).toBe(before);
   });
 
   it.each([
@@ -220,18 +215,6 @@ describe('CalculatorApp', () => {
     const setItem = vi.spyOn(Storage.prototype, 'setItem');
     fireEvent.click(reset);
     expect(setItem).not.toHaveBeenCalled();
-  });
-
-  it('reports a failure other than validation in the status line of a shown result', () => {
-    render(<CalculatorApp />);
-    fillTwoMarket();
-    submit();
-    vi.mocked(twoMarket.calculateTwoMarket).mockImplementationOnce(() => {
-      throw new RangeError('unexpected');
-    });
-    submit();
-    expect(statusText()).toBe('计算失败，请检查输入数据。');
-    expect(stakeShown()).toBe('1,230.00元');
   });
 
   it('keeps both modes across tab switches and copies a three-way stake', async () => {
@@ -287,5 +270,116 @@ describe('CalculatorApp', () => {
     edit('three-c-share', '9');
     expect(errorOf('three-c-share')).toBeNull();
     expect(errorOf('three-a-odds')).toBe('三门赔率必须大于 0');
+  });
+});
+
+// The twin handlers of the two modes, one row per mode.
+const modes = [
+  {
+    mode: 'two-way',
+    tab: '两门',
+    fill: fillTwoMarket,
+    copy: copyTwo,
+    copied: '平台B建议投注金额已复制。',
+    stake: '1,230.00元',
+    rebate: 'upper-rebate',
+    share: 'upper-share',
+    failOnce: () =>
+      vi.mocked(twoMarket.calculateTwoMarket).mockImplementationOnce(() => {
+        throw new RangeError('unexpected');
+      }),
+    repeatOnce: () => {
+      const calculate = vi.mocked(twoMarket.calculateTwoMarket);
+      const last = calculate.mock.results.at(-1)?.value as twoMarket.TwoMarketResult;
+      calculate.mockImplementationOnce(() => last);
+    },
+  },
+  {
+    mode: 'three-way',
+    tab: '三门',
+    fill: fillThreeMarket,
+    copy: () => fireEvent.click(screen.getByRole('button', { name: '复制平台C金额' })),
+    copied: '平台C建议投注金额已复制。',
+    stake: '670.00元',
+    rebate: 'three-a-rebate',
+    share: 'three-b-share',
+    failOnce: () =>
+      vi.mocked(threeMarket.calculateThreeMarket).mockImplementationOnce(() => {
+        throw new RangeError('unexpected');
+      }),
+    repeatOnce: () => {
+      const calculate = vi.mocked(threeMarket.calculateThreeMarket);
+      const last = calculate.mock.results.at(-1)?.value as threeMarket.ThreeMarketResult;
+      calculate.mockImplementationOnce(() => last);
+    },
+  },
+] as const;
+
+describe.each(modes)('CalculatorApp, $mode mode', (row) => {
+  const { tab, fill, copy, copied, stake, rebate, share, failOnce, repeatOnce } = row;
+  function open() {
+    render(<CalculatorApp />);
+    fireEvent.click(screen.getByRole('tab', { name: tab }));
+  }
+
+  it('keeps the earlier result beside new errors; typing clears one error and the status', async () => {
+    open();
+    fill();
+    submit();
+    expect(stakeShown()).toBe(stake);
+
+    copy();
+    await waitFor(() => expect(statusText()).toBe(copied));
+    edit(rebate, '150');
+    expect(statusText()).toBeNull();
+    copy();
+    await waitFor(() => expect(statusText()).toBe(copied));
+    edit(share, '');
+    submit();
+    expect(errorOf(rebate)).toBe('返利比例范围为 0 至 100');
+    expect(errorOf(share)).toBe('平台占成范围为大于 0 至 10');
+    expect(stakeShown()).toBe(stake);
+
+    copy();
+    await waitFor(() => expect(statusText()).toBe(copied));
+    submit();
+    expect(statusText()).toBe(copied);
+    edit(rebate, '1');
+    expect(errorOf(rebate)).toBeNull();
+    expect(errorOf(share)).toBe('平台占成范围为大于 0 至 10');
+    expect(statusText()).toBeNull();
+    expect(stakeShown()).toBe(stake);
+
+    edit(share, '10');
+    submit();
+    expect(document.querySelectorAll('.field-error')).toHaveLength(0);
+  });
+
+  it('reports a failure other than validation in the status line of a shown result', () => {
+    open();
+    fill();
+    submit();
+    failOnce();
+    submit();
+    expect(statusText()).toBe('计算失败，请检查输入数据。');
+    expect(stakeShown()).toBe(stake);
+    edit(rebate, '2');
+    expect(statusText()).toBeNull();
+  });
+
+  it('clears the status line on reset: a calculation afterwards shows no old copy line', async () => {
+    open();
+    fill();
+    submit();
+    copy();
+    await waitFor(() => expect(statusText()).toBe(copied));
+    fireEvent.click(screen.getByRole('button', { name: '重置输入' }));
+    expect(screen.getByText('等待输入')).toBeTruthy();
+    // Any edit would clear the line by itself, so the next calculation gives the same result on
+    // the untouched default form.
+    repeatOnce();
+    submit();
+    expect(stakeShown()).toBe(stake);
+    expect(statusText()).toBeNull();
   });
 });
