@@ -52,7 +52,7 @@ function isBlank(unit: number): boolean {
   );
 }
 
-/** The value without the listed blanks at either end; one pass from each end, whatever lies between. */
+/** The value without the listed blanks at either end, found in one pass from each end. */
 export function trimBlanks(value: string): string {
   let start = 0;
   let end = value.length;

@@ -5,7 +5,7 @@ export const announcementCacheKey = 'vantorel.announcement.v1';
 
 // The copy shares the origin's storage quota with the drafts: a service's record of megabytes
 // stored whole would leave the drafts no room to grow, and typed texts would be lost at the next
-// start. An ordinary record stays far below this size.
+// start. The texts of an ordinary record stay far below this many UTF-16 units.
 const maxStoredUnits = 16 * 1024;
 
 /**
@@ -14,7 +14,8 @@ const maxStoredUnits = 16 * 1024;
  * `updatedAt` is never shown; what an enabled record shows is bounded by its validation.
  */
 function storedCopyOf(record: CachedAnnouncement): CachedAnnouncement {
-  if (JSON.stringify(record).length <= maxStoredUnits) {
+  const { text, href, updatedAt = '' } = record;
+  if (text.length + href.length + updatedAt.length <= maxStoredUnits) {
     return record;
   }
   return record.enabled

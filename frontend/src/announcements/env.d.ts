@@ -1,4 +1,4 @@
 interface ImportMetaEnv {
-  /** Replaces the announcement service's address in every mode but "production" (tests, development). */
+  /** Replaces the service's address in every mode but "production": tests and development. */
   readonly VITE_ANNOUNCEMENT_API_BASE?: string;
 }
