@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 
 import * as threeMarket from '../calc/three-market';
 import * as twoMarket from '../calc/two-market';
@@ -157,16 +157,10 @@ describe('CalculatorApp', () => {
     expect(writeText).toHaveBeenCalledExactlyOnceWith('1230');
     await waitFor(() => expect(statusText()).toBe('平台B建议投注金额已复制。'));
     // The resubmit's result is told apart from the first one, so the panel must show the new record.
-    const next = twoMarket.calculateTwoMarket({
-      upperStake: 2460,
-      upperOdds: 0.9,
-      lowerOdds: 0.9,
-      upperRebatePercent: 1,
-      lowerRebatePercent: 0.5,
-      upperShare: 10,
-      lowerShare: 10,
-    });
-    vi.mocked(twoMarket.calculateTwoMarket).mockImplementationOnce(() => next);
+    const calculate = vi.mocked(twoMarket.calculateTwoMarket);
+    const [input] = calculate.mock.lastCall ?? [];
+    const next = calculate({ ...(input as twoMarket.TwoMarketInput), upperStake: 2460 });
+    calculate.mockImplementationOnce(() => next);
     submit();
     expect(stakeShown()).toBe('2,460.00元');
     expect(statusText()).toBe('平台B建议投注金额已复制。');
@@ -273,6 +267,20 @@ describe('CalculatorApp', () => {
   });
 });
 
+/** Makes a mode's next calculation fail other than by validation, or repeat the last result. */
+function nextCalculation<Input, Result>(calculate: Mock<(input: Input) => Result>) {
+  return {
+    failOnce: () =>
+      calculate.mockImplementationOnce(() => {
+        throw new RangeError('unexpected');
+      }),
+    repeatOnce: () => {
+      const last = calculate.mock.results.at(-1)?.value as Result;
+      calculate.mockImplementationOnce(() => last);
+    },
+  };
+}
+
 // The twin handlers of the two modes, one row per mode.
 const modes = [
   {
@@ -284,15 +292,7 @@ const modes = [
     stake: '1,230.00元',
     rebate: 'upper-rebate',
     share: 'upper-share',
-    failOnce: () =>
-      vi.mocked(twoMarket.calculateTwoMarket).mockImplementationOnce(() => {
-        throw new RangeError('unexpected');
-      }),
-    repeatOnce: () => {
-      const calculate = vi.mocked(twoMarket.calculateTwoMarket);
-      const last = calculate.mock.results.at(-1)?.value as twoMarket.TwoMarketResult;
-      calculate.mockImplementationOnce(() => last);
-    },
+    ...nextCalculation(vi.mocked(twoMarket.calculateTwoMarket)),
   },
   {
     mode: 'three-way',
@@ -303,15 +303,7 @@ const modes = [
     stake: '670.00元',
     rebate: 'three-a-rebate',
     share: 'three-b-share',
-    failOnce: () =>
-      vi.mocked(threeMarket.calculateThreeMarket).mockImplementationOnce(() => {
-        throw new RangeError('unexpected');
-      }),
-    repeatOnce: () => {
-      const calculate = vi.mocked(threeMarket.calculateThreeMarket);
-      const last = calculate.mock.results.at(-1)?.value as threeMarket.ThreeMarketResult;
-      calculate.mockImplementationOnce(() => last);
-    },
+    ...nextCalculation(vi.mocked(threeMarket.calculateThreeMarket)),
   },
 ] as const;
 

@@ -19,6 +19,24 @@ function renderField(props: Partial<NumberFieldProps> = {}) {
   return { input, onChange, rerender, container: view.container };
 }
 
+/** Records every write of the element's value, passing it on. */
+function recordWrites(input: HTMLInputElement) {
+  const writes = vi.fn();
+  const setter = Object.getOwnPropertyDescriptor(
+    HTMLInputElement.prototype,
+    'value',
+  ) as PropertyDescriptor;
+  Object.defineProperty(input, 'value', {
+    configurable: true,
+    get: () => (setter.get as () => string).call(input),
+    set: (text: string) => {
+      writes(text);
+      (setter.set as (text: string) => void).call(input, text);
+    },
+  });
+  return writes;
+}
+
 describe('NumberField', () => {
   it('renders a labelled number input with its unit hidden from assistive technology', () => {
     const { input, container } = renderField({ suffix: '元', min: 0, value: '1000' });
@@ -84,19 +102,7 @@ describe('NumberField', () => {
     rerender({ value: '10' });
     expect(input.value).toBe('10');
 
-    const writes = vi.fn();
-    const setter = Object.getOwnPropertyDescriptor(
-      HTMLInputElement.prototype,
-      'value',
-    ) as PropertyDescriptor;
-    Object.defineProperty(input, 'value', {
-      configurable: true,
-      get: () => (setter.get as () => string).call(input),
-      set: (text: string) => {
-        writes(text);
-        (setter.set as (text: string) => void).call(input, text);
-      },
-    });
+    const writes = recordWrites(input);
     rerender({ value: '10', error: '返利比例范围为 0 至 100' });
     expect(writes).not.toHaveBeenCalled();
     rerender({ value: '12' });
@@ -124,19 +130,7 @@ describe('NumberField', () => {
     ['an object whose toString is not a function', JSON.parse('{"toString":0}')],
   ])('keeps half-typed text over a re-render when the stored value is %s', (_case, value) => {
     const { input, rerender } = renderField({ value: value as string });
-    const writes = vi.fn();
-    const setter = Object.getOwnPropertyDescriptor(
-      HTMLInputElement.prototype,
-      'value',
-    ) as PropertyDescriptor;
-    Object.defineProperty(input, 'value', {
-      configurable: true,
-      get: () => (setter.get as () => string).call(input),
-      set: (text: string) => {
-        writes(text);
-        (setter.set as (text: string) => void).call(input, text);
-      },
-    });
+    const writes = recordWrites(input);
     // A lone "-" typed into the input reads as the empty text; writing anything would erase it.
     fireEvent.input(input, { target: { value: '-' } });
     writes.mockClear();
