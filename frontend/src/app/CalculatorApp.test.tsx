@@ -222,14 +222,7 @@ describe('CalculatorApp', () => {
       'calculator-layout three-calculator-layout',
     );
     expect(document.getElementById('upper-stake')).toBeNull();
-    edit('three-site-a-stake', '1000');
-    edit('three-a-odds', '1.95');
-    edit('three-b-odds', '3.4');
-    edit('three-c-odds', '2.345');
-    edit('three-a-rebate', '1.5');
-    edit('three-b-rebate', '0');
-    edit('three-c-rebate', '0');
-    edit('three-c-share', '9');
+    fillThreeMarket();
     submit();
     fireEvent.click(screen.getByRole('button', { name: '复制平台C金额' }));
     expect(writeText).toHaveBeenLastCalledWith('980');
