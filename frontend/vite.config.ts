@@ -21,5 +21,7 @@ export default defineConfig({
     include: ['src/**/*.test.{ts,tsx}'],
     environment: 'jsdom',
     setupFiles: ['./src/test-setup.ts'],
+    // A component test of half a second took over five on a machine busy compiling the host.
+    testTimeout: 30_000,
   },
 });
