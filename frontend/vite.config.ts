@@ -1,27 +1,37 @@
 import react from '@vitejs/plugin-react';
+import { loadEnv } from 'vite';
 import { defineConfig } from 'vitest/config';
 
-// The shell serves dist from its own origin, so every asset is linked relatively.
-export default defineConfig({
-  base: './',
-  plugins: [react()],
-  build: {
-    outDir: 'dist',
-    emptyOutDir: true,
-    assetsDir: 'assets',
-    modulePreload: false,
-    rollupOptions: {
-      output: {
-        entryFileNames: 'assets/index-[hash].js',
-        assetFileNames: 'assets/index-[hash][extname]',
+export default defineConfig(({ mode }) => {
+  // A release build always talks to the program's own service: say so instead of ignoring silently.
+  if (mode === 'production' && loadEnv(mode, process.cwd()).VITE_ANNOUNCEMENT_API_BASE) {
+    console.warn(
+      'VITE_ANNOUNCEMENT_API_BASE is ignored by a release build; ' +
+        'use `vite build --mode local-service` for a page that talks to a local service.',
+    );
+  }
+  // The shell serves dist from its own origin, so every asset is linked relatively.
+  return {
+    base: './',
+    plugins: [react()],
+    build: {
+      outDir: 'dist',
+      emptyOutDir: true,
+      assetsDir: 'assets',
+      modulePreload: false,
+      rollupOptions: {
+        output: {
+          entryFileNames: 'assets/index-[hash].js',
+          assetFileNames: 'assets/index-[hash][extname]',
+        },
       },
     },
-  },
-  test: {
-    include: ['src/**/*.test.{ts,tsx}'],
-    environment: 'jsdom',
-    setupFiles: ['./src/test-setup.ts'],
-    // A component test of half a second took over five on a machine busy compiling the host.
-    testTimeout: 30_000,
-  },
+    test: {
+      include: ['src/**/*.test.{ts,tsx}'],
+      environment: 'jsdom',
+      setupFiles: ['./src/test-setup.ts'],
+      // A component test of half a second took over five on a machine busy compiling the host.
+      testTimeout: 30_000,
+    },
+  };
 });

@@ -36,7 +36,10 @@ export async function setup(project: TestProject): Promise<void> {
   await Promise.all([
     viteBuild(['--mode', 'local-service', '--outDir', pageFolder], env),
     viteBuild(
-      ['e2e/announcement-harness', '--config', 'vite.config.ts', '--outDir', harnessFolder],
+      [
+        'e2e/announcement-harness',
+        ...['--config', 'vite.config.ts', '--mode', 'local-service', '--outDir', harnessFolder],
+      ],
       env,
     ),
   ]);
