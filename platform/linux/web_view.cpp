@@ -4,6 +4,7 @@
 
 #include "platform/common/bridge_message.h"
 #include "platform/common/external_link.h"
+#include "platform/linux/default_handler.h"
 #include "platform/linux/main_thread.h"
 #include "platform/linux/page_scheme.h"
 #include "platform/linux/pointer_moves.h"
@@ -94,10 +95,8 @@ void OpenInBrowser(const char* uri) {
     ShellLog(std::string("desktop shell: refused to open ") + uri);
     return;
   }
-  g_autoptr(GError) error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
-    ShellLog(std::string("desktop shell: opening ") + uri + " failed: " + error->message);
-  }
+  std::string error = OpenWithDefaultHandler(uri);
+  if (!error.empty()) ShellLog(std::string("desktop shell: opening ") + uri + " failed: " + error);
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,

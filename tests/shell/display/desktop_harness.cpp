@@ -58,7 +58,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+             bool newSession) {
   std::map<std::string, std::string> merged;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
@@ -88,7 +89,11 @@ Child::Child(const std::vector<std::string>& argv, const std::map<std::string, s
   std::string err = output_.path() + "/stderr";
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int rc = posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (newSession) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  int rc = posix_spawn(&pid_, argp[0], &actions, &attributes, argp.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
 }
@@ -117,6 +122,25 @@ std::optional<int> Child::waitExit(std::chrono::milliseconds timeout) {
 }
 
 void Child::signal(int sig) { kill(pid_, sig); }
+void Child::signalGroup(int sig) { kill(-pid_, sig); }
+
+std::vector<pid_t> Child::children() const {
+  std::vector<pid_t> pids;
+  std::error_code ignored;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ignored)) {
+    std::istringstream in(ReadFile(task.path().string() + "/children"));
+    pid_t child = 0;
+    while (in >> child) pids.push_back(child);
+  }
+  return pids;
+}
+
+bool ProcessAlive(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  auto end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
 
 std::string Child::stderrText() const { return ReadFile(output_.path() + "/stderr"); }
 std::string Child::stdoutText() const { return ReadFile(output_.path() + "/stdout"); }

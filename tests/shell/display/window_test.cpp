@@ -203,6 +203,73 @@ TEST_F(WindowTest, DraftTypedIntoThePageSurvivesARestart) {
       << "the field came back empty";
 }
 
+// The two-way draft as the web engine stored it in the profile's local storage (UTF-16 text), or
+// "" when there is none.
+std::string StoredTwoMarketDraft(const std::string& configHome) {
+  std::string hex;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(configHome, ignored)) {
+    if (entry.path().extension() != ".localstorage") continue;
+    hex += Capture("sqlite3 -readonly '" + entry.path().string() +
+                   "' \"select hex(value) from ItemTable"
+                   " where key = 'vantorel.two-market-draft.v1'\" 2>&1");
+  }
+  std::string text;
+  for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) {
+    if (hex.compare(i + 2, 2, "00") != 0) return "not ASCII: " + hex;
+    text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return text;
+}
+
+class GroupSignalTest : public WindowTest, public testing::WithParamInterface<int> {};
+
+// A terminal's Ctrl+C, or a logout, signals the whole process group: the web engine's helper
+// processes too, which write local storage a moment after the page has saved.
+TEST_P(GroupSignalTest, DraftSavedJustBeforeTheSignalIsStoredWhole) {
+  constexpr int kFieldX = 250;
+  constexpr int kProbeWidth = 120, kProbeHeight = 26;
+  Child first({QUORAVEL_EXE}, {{"XDG_CONFIG_HOME", profile_.path()}, {"NO_AT_BRIDGE", "1"}},
+              /*newSession=*/true);
+  unsigned long window = WaitForPaintedWindow(first);
+  ASSERT_NE(window, 0u);
+  Geometry at = WindowGeometry(window);
+  Screenshot empty = Screenshot::Take();
+  int fieldY = FindFirstInput(empty, at, kFieldX);
+  ASSERT_GT(fieldY, 0) << "no stake field found";
+  int probeX = at.x + kFieldX - 40, probeY = fieldY - kProbeHeight / 2;
+
+  Xdotool("mousemove " + std::to_string(at.x + kFieldX) + " " + std::to_string(fieldY) +
+          " click 1 type --delay 20 98765");
+  // The page saves the draft as it shows the text; the signal follows at once.
+  ASSERT_TRUE(WaitUntil([&] {
+    return Screenshot::Take().differences(empty, probeX, probeY, kProbeWidth, kProbeHeight) > 30;
+  }));
+  std::vector<pid_t> helpers = first.children();
+  ASSERT_FALSE(helpers.empty());
+  first.signalGroup(GetParam());
+  EXPECT_EQ(first.waitExit(), 0);
+  EXPECT_NE(first.stderrText().find("\nCtrl+C detected. Shutting down...\n"), std::string::npos)
+      << first.stderrText();
+  for (pid_t helper : helpers) {
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(helper); })) << "left running: " << helper;
+  }
+
+  // After a restart and an ordinary quit the draft is still the one typed.
+  auto second = StartProgram(profile_.path());
+  ASSERT_NE(WaitForPaintedWindow(*second), 0u);
+  second->signal(SIGTERM);
+  ASSERT_EQ(second->waitExit(), 0);
+  EXPECT_NE(StoredTwoMarketDraft(profile_.path()).find("\"upperStake\":\"98765\""),
+            std::string::npos)
+      << StoredTwoMarketDraft(profile_.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GroupSignalTest, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                           return info.param == SIGINT ? "SIGINT" : "SIGTERM";
+                         });
+
 TEST(NoDisplayTest, WritesTheErrorAndEndsWithStatusZero) {
   TempDir profile;
   Child program({QUORAVEL_EXE},
