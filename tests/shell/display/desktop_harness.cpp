@@ -2,17 +2,23 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -174,6 +180,70 @@ std::string FakeBrowser::opened() const {
   std::string uri;
   std::getline(in, uri);
   return uri;
+}
+
+struct RecordingServer::State {
+  int listener = -1;
+  std::atomic<bool> stopping{false};
+  mutable std::mutex mu;
+  std::vector<std::string> requests;
+  std::thread thread;
+};
+
+RecordingServer::RecordingServer() : state_(std::make_shared<State>()) {
+  state_->listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  if (state_->listener < 0 || bind(state_->listener, reinterpret_cast<sockaddr*>(&at), size) != 0 ||
+      listen(state_->listener, 16) != 0 ||
+      getsockname(state_->listener, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(at.sin_port);
+  state_->thread = std::thread([state = state_] {
+    while (!state->stopping) {
+      pollfd waiting{state->listener, POLLIN, 0};
+      if (poll(&waiting, 1, 100) <= 0) continue;
+      int connection = accept4(state->listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection < 0) continue;
+      std::string request;
+      char buffer[4096];
+      ssize_t n = 0;
+      while (request.find("\r\n\r\n") == std::string::npos &&
+             (n = read(connection, buffer, sizeof buffer)) > 0) {
+        request.append(buffer, static_cast<std::size_t>(n));
+      }
+      {
+        std::lock_guard lock(state->mu);
+        state->requests.push_back(request.substr(0, request.find("\r\n")));
+      }
+      const std::string body = "<!doctype html><title>elsewhere</title><body>elsewhere</body>";
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                 body;
+      if (write(connection, answer.data(), answer.size()) < 0) {
+        // The client went away: nothing to answer.
+      }
+      close(connection);
+    }
+  });
+}
+
+RecordingServer::~RecordingServer() {
+  state_->stopping = true;
+  state_->thread.join();
+  close(state_->listener);
+}
+
+std::string RecordingServer::address(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> RecordingServer::requests() const {
+  std::lock_guard lock(state_->mu);
+  return state_->requests;
 }
 
 // One connection for all the looking; xwininfo takes a sizeable part of a second per call.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,24 @@ class FakeBrowser {
 
  private:
   std::string record_;
+};
+
+// An HTTP server on 127.0.0.1 that answers every request with a small page of its own and notes
+// the request lines it got.
+class RecordingServer {
+ public:
+  RecordingServer();
+  ~RecordingServer();
+  RecordingServer(const RecordingServer&) = delete;
+  RecordingServer& operator=(const RecordingServer&) = delete;
+  // "http://127.0.0.1:<port>" + path
+  std::string address(const std::string& path) const;
+  std::vector<std::string> requests() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  int port_ = 0;
 };
 
 struct Geometry {
