@@ -1,7 +1,9 @@
 // The real program's tray under Xvfb, on a private bus with a test watcher, each program with its
 // own profile folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <atomic>
 #include <regex>
 
 #include "support/private_bus.h"
@@ -205,5 +207,73 @@ TEST_F(ProgramTrayTest, TwoProcessesEachHaveTheirOwnItem) {
   EXPECT_TRUE(watcher_->nameHasOwner(itemOf[second->pid()]));
   EXPECT_EQ(menuLabels(itemOf[second->pid()]), (std::vector<std::string>{"显示主页面", "退出"}));
 }
+
+// A bus that stops answering (its daemon stopped) must not keep the program from ending.
+class StalledBusTest : public testing::TestWithParam<const char*> {
+ protected:
+  tray_test::PrivateBus bus_;
+  TestWatcher watcher_{bus_.address()};
+  TempDir config_;
+};
+
+TEST_P(StalledBusTest, QuitEndsTheProgramWithStatusZeroAnyway) {
+  Child program({QUORAVEL_EXE}, {{"XDG_CONFIG_HOME", config_.path()},
+                                 {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+                                 {"NO_AT_BRIDGE", "1"}});
+  ASSERT_TRUE(watcher_.waitForItems(1, 30s)) << program.stderrText();
+  const std::string item = watcher_.items()[0];
+  ASSERT_TRUE(WaitUntil([&] {
+    const unsigned long window = shell_test::FindWindow(program.pid());
+    return window != 0 && shell_test::WindowGeometry(window).viewable;
+  })) << program.stderrText();
+
+  // Many large answers under way: a bus that stops reading leaves them unwritten.
+  std::atomic<int> answers{0};
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GDBusConnection) asker = g_dbus_connection_new_for_address_sync(
+      bus_.address().c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  ASSERT_NE(asker, nullptr) << error->message;
+  g_dbus_connection_add_filter(
+      asker,
+      [](GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer count) {
+        if (incoming &&
+            g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+          ++*static_cast<std::atomic<int>*>(count);
+        }
+        return message;
+      },
+      &answers, nullptr);
+  for (int i = 0; i < 200; ++i) {
+    g_autoptr(GDBusMessage) get = g_dbus_message_new_method_call(
+        item.c_str(), kItemPath, "org.freedesktop.DBus.Properties", "Get");
+    g_dbus_message_set_body(get, g_variant_new("(ss)", kItemInterface, "IconPixmap"));
+    ASSERT_TRUE(
+        g_dbus_connection_send_message(asker, get, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, &error))
+        << error->message;
+  }
+  const std::string how = GetParam();
+  if (how == "menu") {
+    // "退出", handled once the answers before it are under way.
+    g_autoptr(GDBusMessage) click =
+        g_dbus_message_new_method_call(item.c_str(), kMenuPath, kMenuInterface, "Event");
+    g_dbus_message_set_body(click,
+                            g_variant_new("(isvu)", 2, "clicked", g_variant_new_string(""), 0u));
+    ASSERT_TRUE(g_dbus_connection_send_message(asker, click, G_DBUS_SEND_MESSAGE_FLAGS_NONE,
+                                               nullptr, &error))
+        << error->message;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return answers > 1; }));
+  bus_.pause();
+  if (how != "menu") program.signal(how == "SIGINT" ? SIGINT : SIGTERM);
+  const auto status = program.waitExit(10s);
+  bus_.resume();
+  EXPECT_EQ(status, 0) << program.stderrText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StalledBusTest, testing::Values("menu", "SIGINT", "SIGTERM"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
