@@ -139,9 +139,12 @@ TEST_F(ProgramTrayTest, ActivateAndShowEntryBringTheHiddenWindowBack) {
   clickMenu(item, 1);
   EXPECT_TRUE(WaitUntil([&] { return windowViewable(*program); }));
 
+  // A right click only opens the menu, which the panel draws: the hidden window stays hidden.
+  shell_test::SendCloseRequest(window);
+  ASSERT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
   call(item, kItemPath, kItemInterface, "ContextMenu", g_variant_new("(ii)", 5, 5));
+  EXPECT_FALSE(WaitUntil([&] { return windowViewable(*program); }, 1500ms));
   EXPECT_TRUE(program->running());
-  EXPECT_TRUE(windowViewable(*program));
 }
 
 TEST_F(ProgramTrayTest, WithoutAWatcherTheLogSaysSoOnceAndTheWindowStillWorks) {
