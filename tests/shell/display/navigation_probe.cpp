@@ -18,17 +18,11 @@ int main(int argc, char** argv) {
       {"index.html", reinterpret_cast<const unsigned char*>(page.data()), page.size()}};
 
   platform::WindowOptions options;
-  options.title = "Quoravel";
-  options.width = 1024;
-  options.height = 728;
-  options.minWidth = 1000;
-  options.minHeight = 680;
-  options.frameless = true;
-  options.hideOnClose = true;
-  options.background = {7, 17, 31, 1};
+  options.title = "navigation probe";
+  options.width = 400;
+  options.height = 300;
   options.pageFiles = files;
   options.pageFileCount = 1;
-  options.enableDefaultContextMenu = false;
   std::string error = platform::Run(options);
   if (!error.empty()) std::fprintf(stderr, "Error: %s\n", error.c_str());
   std::fflush(stderr);

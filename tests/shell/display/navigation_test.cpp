@@ -22,7 +22,7 @@ TEST_F(NavigationTest, ScriptedLocationChangeIsRefusedAndThePageStaysOurs) {
                                            {"NO_AT_BRIDGE", "1"}});
   unsigned long window = 0;
   ASSERT_TRUE(WaitUntil([&] {
-    window = FindWindow(probe.pid());
+    window = FindWindow(probe.pid(), "navigation probe");
     return window != 0 && WindowGeometry(window).viewable;
   })) << probe.stderrText();
 
