@@ -36,7 +36,8 @@ std::string DisplayError() {
 }  // namespace
 
 std::string Run(const WindowOptions& options) {
-  // First, before any thread exists. It lives until the process ends, as its thread does.
+  // First, before the shell starts threads or processes. It lives until the process ends, as its
+  // thread does.
   auto* stops = new linux_shell::StopSignals();
   if (!gtk_init_check(nullptr, nullptr)) return DisplayError();
 
