@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <regex>
+#include <thread>
 
 #include "support/private_bus.h"
 #include "support/test_watcher.h"
@@ -249,26 +250,31 @@ TEST_P(StalledBusTest, QuitEndsTheProgramWithStatusZeroAnyway) {
         return message;
       },
       &answers, nullptr);
-  for (int i = 0; i < 200; ++i) {
-    g_autoptr(GDBusMessage) get = g_dbus_message_new_method_call(
-        item.c_str(), kItemPath, "org.freedesktop.DBus.Properties", "Get");
-    g_dbus_message_set_body(get, g_variant_new("(ss)", kItemInterface, "IconPixmap"));
-    ASSERT_TRUE(
-        g_dbus_connection_send_message(asker, get, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, &error))
-        << error->message;
-  }
   const std::string how = GetParam();
+  auto send = [&](const char* path, const char* interface, const char* method, GVariant* body) {
+    g_autoptr(GDBusMessage) message =
+        g_dbus_message_new_method_call(item.c_str(), path, interface, method);
+    g_dbus_message_set_body(message, body);
+    return g_dbus_connection_send_message(asker, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
+                                          &error);
+  };
+  // "退出" first: its answer, then one of the others, shows that the program has it.
   if (how == "menu") {
-    // "退出", handled once the answers before it are under way.
-    g_autoptr(GDBusMessage) click =
-        g_dbus_message_new_method_call(item.c_str(), kMenuPath, kMenuInterface, "Event");
-    g_dbus_message_set_body(click,
-                            g_variant_new("(isvu)", 2, "clicked", g_variant_new_string(""), 0u));
-    ASSERT_TRUE(g_dbus_connection_send_message(asker, click, G_DBUS_SEND_MESSAGE_FLAGS_NONE,
-                                               nullptr, &error))
+    ASSERT_TRUE(send(kMenuPath, kMenuInterface, "Event",
+                     g_variant_new("(isvu)", 2, "clicked", g_variant_new_string(""), 0u)))
         << error->message;
   }
-  ASSERT_TRUE(WaitUntil([&] { return answers > 1; }));
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_TRUE(send(kItemPath, "org.freedesktop.DBus.Properties", "Get",
+                     g_variant_new("(ss)", kItemInterface, "IconPixmap")))
+        << error->message;
+  }
+  // Stopped as soon as the answers flow, while most are still to be written.
+  const auto limit = std::chrono::steady_clock::now() + 20s;
+  while (answers < 2 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_GE(answers, 2);
   bus_.pause();
   if (how != "menu") program.signal(how == "SIGINT" ? SIGINT : SIGTERM);
   const auto status = program.waitExit(10s);
