@@ -29,7 +29,8 @@ TrayError DecodePng(const unsigned char* data, std::size_t size, TrayImage* out)
 class TrayHost {
  public:
   virtual ~TrayHost() = default;
-  // From another thread: asks the tray thread to destroy the host and waits until it has.
+  // From another thread: asks the tray thread to destroy the host and waits until it has, or
+  // until a time limit has passed (a tray thread stuck on a stalled bus is left behind).
   // Does nothing once the host is destroyed.
   virtual void close() = 0;
   // Tray thread: destroys the host if it still exists.

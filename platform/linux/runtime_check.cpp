@@ -3,13 +3,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/linux/default_handler.h"
+
 namespace platform::linux_shell {
 
 RuntimeVersion InstalledRuntime() {
   return {webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version()};
 }
 
-std::string CheckRuntime(const RuntimeVersion& installed) {
+std::string CheckRuntime(const RuntimeVersion& installed, StopSignals& stops) {
   std::optional<std::string> text = MissingRequirementsText(installed);
   if (!text) return "";
 
@@ -17,15 +19,15 @@ std::string CheckRuntime(const RuntimeVersion& installed) {
                                              GTK_BUTTONS_OK_CANCEL, "%s", text->c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), kMissingRequirementsTitle);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  stops.onStop([dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); });
   gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
+  stops.onStop(nullptr);
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration();
 
   if (answer == GTK_RESPONSE_OK) {
-    g_autoptr(GError) error = nullptr;
-    if (!g_app_info_launch_default_for_uri(kRuntimeDownloadPage, nullptr, &error)) {
-      return error->message;
-    }
+    std::string error = OpenWithDefaultHandler(kRuntimeDownloadPage);
+    if (!error.empty()) return error;
   }
   return kRuntimeInstallFailed;
 }

@@ -1,7 +1,5 @@
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +10,7 @@
 #include "platform/linux/runtime_check.h"
 #include "platform/linux/shell_context.h"
 #include "platform/linux/shell_log.h"
+#include "platform/linux/stop_signals.h"
 #include "platform/linux/web_view.h"
 #include "platform/shell.h"
 
@@ -20,12 +19,6 @@ namespace {
 
 using linux_shell::ShellContext;
 using linux_shell::ShellState;
-
-gboolean OnStopSignal(gpointer data) {
-  std::fputs("\nCtrl+C detected. Shutting down...\n", stderr);
-  static_cast<Context*>(data)->quit();
-  return G_SOURCE_CONTINUE;
-}
 
 void OnWindowDestroyed(GtkWidget*, gpointer data) {
   auto* state = static_cast<ShellState*>(data);
@@ -43,17 +36,19 @@ std::string DisplayError() {
 }  // namespace
 
 std::string Run(const WindowOptions& options) {
+  // First, before the shell starts threads or processes. It lives until the process ends, as its
+  // thread does.
+  auto* stops = new linux_shell::StopSignals();
   if (!gtk_init_check(nullptr, nullptr)) return DisplayError();
 
   // Both live until the process ends: other threads may still hold the context after Run returns.
   auto* state = new ShellState();
   auto* ctx = new ShellContext(state);
-  // Handled from here on: a signal during start-up quits as soon as the main loop runs.
-  g_unix_signal_add(SIGINT, OnStopSignal, ctx);
-  g_unix_signal_add(SIGTERM, OnStopSignal, ctx);
 
-  std::string runtimeError = linux_shell::CheckRuntime(linux_shell::InstalledRuntime());
+  std::string runtimeError = linux_shell::CheckRuntime(linux_shell::InstalledRuntime(), *stops);
   if (!runtimeError.empty()) return runtimeError;
+  // A signal during start-up quits as soon as the main loop runs.
+  stops->onStop([ctx] { ctx->quit(); });
 
   state->window = linux_shell::CreateMainWindow(options);
   g_signal_connect(state->window, "destroy", G_CALLBACK(OnWindowDestroyed), state);

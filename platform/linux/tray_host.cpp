@@ -46,9 +46,38 @@ void Host::destroy() {
     destroyed_ = true;
   }
   // Closing drops whatever is still queued, such as the reply to the menu click that asked to
-  // quit, so write that out first. Both results are ignored: the connection is gone either way.
-  g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr);
-  g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+  // quit, so write that out first; but a bus that has stopped reading would never take it, so
+  // only for a while. Neither step waits for the connection's own thread, which may be stuck
+  // writing to such a bus; the connection is gone for us either way.
+  struct Flush {
+    bool done = false;
+  };
+  auto* flush = new Flush();
+  CancellablePtr cancel(g_cancellable_new());
+  g_dbus_connection_flush(
+      connection_.get(), cancel.get(),
+      [](GObject*, GAsyncResult*, gpointer data) {
+        auto* finished = static_cast<Flush*>(data);
+        finished->done = true;  // the outcome is ignored, as above
+      },
+      flush);
+  const gint64 deadline = g_get_monotonic_time() + kFlushLimit.count() * 1000;
+  while (!flush->done && g_get_monotonic_time() < deadline) {
+    GSource* tick = g_timeout_source_new(10);
+    g_source_set_callback(
+        tick, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(tick, context_.get());
+    g_main_context_iteration(context_.get(), TRUE);
+    g_source_destroy(tick);
+    g_source_unref(tick);
+  }
+  if (flush->done) {
+    delete flush;
+  } else {
+    // Its callback may still come, from the cancellation: the record stays for it.
+    g_cancellable_cancel(cancel.get());
+  }
+  g_dbus_connection_close(connection_.get(), nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -66,27 +95,31 @@ void Host::close() {
   if (!exists()) return;
   if (std::this_thread::get_id() == trayThread_) return destroy();
 
-  // Posted, never invoked in place: the tray thread alone touches the host.
-  CloseRequest request;
-  request.host = this;
+  // Posted, never invoked in place: the tray thread alone touches the host. Shared, since the
+  // wait below may end before the tray thread gets to it.
+  auto request = std::make_shared<CloseRequest>();
+  request->host = this;
   GSource* source = g_idle_source_new();
   g_source_set_priority(source, G_PRIORITY_HIGH);
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
-        auto* req = static_cast<CloseRequest*>(data);
+        auto& req = *static_cast<std::shared_ptr<CloseRequest>*>(data);
         req->host->destroy();
         std::lock_guard<std::mutex> lock(req->mu);
         req->done = true;
         req->cv.notify_all();
         return G_SOURCE_REMOVE;
       },
-      &request, nullptr);
+      new std::shared_ptr<CloseRequest>(request),
+      [](gpointer data) { delete static_cast<std::shared_ptr<CloseRequest>*>(data); });
   g_source_attach(source, context_.get());
   g_source_unref(source);
 
-  std::unique_lock<std::mutex> lock(request.mu);
-  request.cv.wait(lock, [&request] { return request.done; });
+  // A tray thread that does not get to it in time (stuck on a stalled bus) is left behind: the
+  // program ends anyway.
+  std::unique_lock<std::mutex> lock(request->mu);
+  request->cv.wait_for(lock, kCloseLimit, [&request] { return request->done; });
 }
 
 void Host::release() {

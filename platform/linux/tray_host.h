@@ -4,6 +4,7 @@
 
 #include <gio/gio.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -11,6 +12,11 @@
 #include "platform/tray.h"
 
 namespace platform::linux_tray {
+
+// How long destroying the host writes out what is queued for the bus, and how long close() waits
+// for the tray thread to destroy it, so that a stalled bus cannot keep the program from ending.
+inline constexpr std::chrono::milliseconds kFlushLimit{1000};
+inline constexpr std::chrono::milliseconds kCloseLimit{2000};
 
 class Host : public TrayHost {
  public:

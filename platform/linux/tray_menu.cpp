@@ -1,5 +1,6 @@
 // The icon's menu over com.canonical.dbusmenu: a root (id 0) whose children are the entries.
 #include <utility>
+#include <vector>
 
 #include "platform/linux/tray_names.h"
 #include "platform/linux/tray_notify_icon.h"
@@ -115,9 +116,14 @@ void NotifyIcon::onMenuCall(const char* method, GVariant* parameters,
     gsize count = 0;
     const auto* wanted =
         static_cast<const gint32*>(g_variant_get_fixed_array(ids, &count, sizeof(gint32)));
-    for (gsize i = 0; i < count; ++i) {
-      if (!hasMenuItem(wanted[i])) continue;
-      g_variant_builder_add(&result, "(i@a{sv})", wanted[i], menuItemProperties(wanted[i], names));
+    std::vector<gint32> asked(wanted, wanted + count);
+    // An empty list asks for every item, the root included.
+    if (asked.empty()) {
+      for (gint32 id = 0; hasMenuItem(id); ++id) asked.push_back(id);
+    }
+    for (gint32 id : asked) {
+      if (!hasMenuItem(id)) continue;
+      g_variant_builder_add(&result, "(i@a{sv})", id, menuItemProperties(id, names));
     }
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &result));
   } else if (g_str_equal(method, "GetProperty")) {

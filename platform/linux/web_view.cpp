@@ -4,6 +4,7 @@
 
 #include "platform/common/bridge_message.h"
 #include "platform/common/external_link.h"
+#include "platform/linux/default_handler.h"
 #include "platform/linux/main_thread.h"
 #include "platform/linux/page_scheme.h"
 #include "platform/linux/pointer_moves.h"
@@ -94,18 +95,40 @@ void OpenInBrowser(const char* uri) {
     ShellLog(std::string("desktop shell: refused to open ") + uri);
     return;
   }
-  g_autoptr(GError) error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
-    ShellLog(std::string("desktop shell: opening ") + uri + " failed: " + error->message);
-  }
+  std::string error = OpenWithDefaultHandler(uri);
+  if (!error.empty()) ShellLog(std::string("desktop shell: opening ") + uri + " failed: " + error);
+}
+
+bool OnPageOrigin(const char* uri) {
+  g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  return parsed != nullptr && g_ascii_strcasecmp(g_uri_get_scheme(parsed), kPageScheme) == 0 &&
+         g_strcmp0(g_uri_get_host(parsed), kPageHost) == 0 &&
+         g_uri_get_userinfo(parsed) == nullptr && g_uri_get_port(parsed) == -1;
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    return FALSE;
+  }
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  OpenInBrowser(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    OpenInBrowser(uri);
+  } else if (OnPageOrigin(uri)) {
+    return FALSE;
+  } else if (webkit_navigation_action_get_navigation_type(action) ==
+                 WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+             webkit_navigation_action_is_user_gesture(action)) {
+    // A link the user clicked goes where a link to a web site goes, as "_blank" ones do.
+    OpenInBrowser(uri);
+  } else {
+    // Anything else (a dropped address or file, a script setting the location) would replace the
+    // calculator with foreign content that keeps the host bridge.
+    ShellLog(std::string("desktop shell: refused to leave the page for ") + uri);
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/runtime_check.h"
+
 namespace platform {
 namespace {
 
@@ -30,9 +32,11 @@ TEST(RuntimeCheckTest, DialogTextNamesTheMinimum) {
             "page. Minimum version required: 2.40.0");
 }
 
-TEST(RuntimeCheckTest, TheShellsOwnRuntimeIsNotOlderThanTheMinimum) {
-  // The minimum must be one the build itself satisfies, or every start would fail.
-  EXPECT_FALSE(IsOlder({2, 50, 0}, kMinimumRuntime));
+TEST(RuntimeCheckTest, TheRuntimeTheShellRunsOnIsNotOlderThanTheMinimum) {
+  // The library loaded here is the one the program loads: older, and every start would fail.
+  const RuntimeVersion installed = linux_shell::InstalledRuntime();
+  EXPECT_GT(installed.major, 0u);
+  EXPECT_FALSE(IsOlder(installed, kMinimumRuntime)) << ToString(installed);
 }
 
 }  // namespace

@@ -274,6 +274,15 @@ TEST_F(RunningTrayTest, GroupCallsReportMissingItems) {
   EXPECT_STREQ(text, "([(1, {'label': <'显示主页面'>}), (2, {'label': <'退出'>})],)");
 }
 
+TEST_F(RunningTrayTest, GroupPropertiesOfAnEmptyListAreThoseOfEveryItem) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) props =
+      callMenu("GetGroupProperties", g_variant_new_parsed("(@ai [], ['label'])"), &error);
+  ASSERT_NE(props, nullptr) << error->message;
+  g_autofree gchar* text = g_variant_print(props, FALSE);
+  EXPECT_STREQ(text, "([(0, {}), (1, {'label': <'显示主页面'>}), (2, {'label': <'退出'>})],)");
+}
+
 TEST_F(RunningTrayTest, ARestartedWatcherGetsTheItemBack) {
   watcher_.reset();
   watcher_ = std::make_unique<TestWatcher>(bus_->address());

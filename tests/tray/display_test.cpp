@@ -1,8 +1,11 @@
 // The real program's tray under Xvfb, on a private bus with a test watcher, each program with its
 // own profile folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <atomic>
 #include <regex>
+#include <thread>
 
 #include "support/private_bus.h"
 #include "support/test_watcher.h"
@@ -137,9 +140,12 @@ TEST_F(ProgramTrayTest, ActivateAndShowEntryBringTheHiddenWindowBack) {
   clickMenu(item, 1);
   EXPECT_TRUE(WaitUntil([&] { return windowViewable(*program); }));
 
+  // A right click only opens the menu, which the panel draws: the hidden window stays hidden.
+  shell_test::SendCloseRequest(window);
+  ASSERT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
   call(item, kItemPath, kItemInterface, "ContextMenu", g_variant_new("(ii)", 5, 5));
+  EXPECT_FALSE(WaitUntil([&] { return windowViewable(*program); }, 1500ms));
   EXPECT_TRUE(program->running());
-  EXPECT_TRUE(windowViewable(*program));
 }
 
 TEST_F(ProgramTrayTest, WithoutAWatcherTheLogSaysSoOnceAndTheWindowStillWorks) {
@@ -205,5 +211,78 @@ TEST_F(ProgramTrayTest, TwoProcessesEachHaveTheirOwnItem) {
   EXPECT_TRUE(watcher_->nameHasOwner(itemOf[second->pid()]));
   EXPECT_EQ(menuLabels(itemOf[second->pid()]), (std::vector<std::string>{"显示主页面", "退出"}));
 }
+
+// A bus that stops answering (its daemon stopped) must not keep the program from ending.
+class StalledBusTest : public testing::TestWithParam<const char*> {
+ protected:
+  tray_test::PrivateBus bus_;
+  TestWatcher watcher_{bus_.address()};
+  TempDir config_;
+};
+
+TEST_P(StalledBusTest, QuitEndsTheProgramWithStatusZeroAnyway) {
+  Child program({QUORAVEL_EXE}, {{"XDG_CONFIG_HOME", config_.path()},
+                                 {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+                                 {"NO_AT_BRIDGE", "1"}});
+  ASSERT_TRUE(watcher_.waitForItems(1, 30s)) << program.stderrText();
+  const std::string item = watcher_.items()[0];
+  ASSERT_TRUE(WaitUntil([&] {
+    const unsigned long window = shell_test::FindWindow(program.pid());
+    return window != 0 && shell_test::WindowGeometry(window).viewable;
+  })) << program.stderrText();
+
+  // Many large answers under way: a bus that stops reading leaves them unwritten.
+  std::atomic<int> answers{0};
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GDBusConnection) asker = g_dbus_connection_new_for_address_sync(
+      bus_.address().c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  ASSERT_NE(asker, nullptr) << error->message;
+  g_dbus_connection_add_filter(
+      asker,
+      [](GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer count) {
+        if (incoming &&
+            g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+          ++*static_cast<std::atomic<int>*>(count);
+        }
+        return message;
+      },
+      &answers, nullptr);
+  const std::string how = GetParam();
+  auto send = [&](const char* path, const char* interface, const char* method, GVariant* body) {
+    g_autoptr(GDBusMessage) message =
+        g_dbus_message_new_method_call(item.c_str(), path, interface, method);
+    g_dbus_message_set_body(message, body);
+    return g_dbus_connection_send_message(asker, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
+                                          &error);
+  };
+  // "退出" first: its answer, then one of the others, shows that the program has it.
+  if (how == "menu") {
+    ASSERT_TRUE(send(kMenuPath, kMenuInterface, "Event",
+                     g_variant_new("(isvu)", 2, "clicked", g_variant_new_string(""), 0u)))
+        << error->message;
+  }
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_TRUE(send(kItemPath, "org.freedesktop.DBus.Properties", "Get",
+                     g_variant_new("(ss)", kItemInterface, "IconPixmap")))
+        << error->message;
+  }
+  // Stopped as soon as the answers flow, while most are still to be written.
+  const auto limit = std::chrono::steady_clock::now() + 20s;
+  while (answers < 2 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_GE(answers, 2);
+  bus_.pause();
+  if (how != "menu") program.signal(how == "SIGINT" ? SIGINT : SIGTERM);
+  const auto status = program.waitExit(10s);
+  bus_.resume();
+  EXPECT_EQ(status, 0) << program.stderrText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StalledBusTest, testing::Values("menu", "SIGINT", "SIGTERM"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -2,17 +2,23 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -58,7 +64,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+             bool newSession) {
   std::map<std::string, std::string> merged;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
@@ -88,7 +95,11 @@ Child::Child(const std::vector<std::string>& argv, const std::map<std::string, s
   std::string err = output_.path() + "/stderr";
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int rc = posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (newSession) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  int rc = posix_spawn(&pid_, argp[0], &actions, &attributes, argp.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
 }
@@ -117,6 +128,25 @@ std::optional<int> Child::waitExit(std::chrono::milliseconds timeout) {
 }
 
 void Child::signal(int sig) { kill(pid_, sig); }
+void Child::signalGroup(int sig) { kill(-pid_, sig); }
+
+std::vector<pid_t> Child::children() const {
+  std::vector<pid_t> pids;
+  std::error_code ignored;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ignored)) {
+    std::istringstream in(ReadFile(task.path().string() + "/children"));
+    pid_t child = 0;
+    while (in >> child) pids.push_back(child);
+  }
+  return pids;
+}
+
+bool ProcessAlive(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  auto end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
 
 std::string Child::stderrText() const { return ReadFile(output_.path() + "/stderr"); }
 std::string Child::stdoutText() const { return ReadFile(output_.path() + "/stdout"); }
@@ -150,6 +180,70 @@ std::string FakeBrowser::opened() const {
   std::string uri;
   std::getline(in, uri);
   return uri;
+}
+
+struct RecordingServer::State {
+  int listener = -1;
+  std::atomic<bool> stopping{false};
+  mutable std::mutex mu;
+  std::vector<std::string> requests;
+  std::thread thread;
+};
+
+RecordingServer::RecordingServer() : state_(std::make_shared<State>()) {
+  state_->listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  if (state_->listener < 0 || bind(state_->listener, reinterpret_cast<sockaddr*>(&at), size) != 0 ||
+      listen(state_->listener, 16) != 0 ||
+      getsockname(state_->listener, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(at.sin_port);
+  state_->thread = std::thread([state = state_] {
+    while (!state->stopping) {
+      pollfd waiting{state->listener, POLLIN, 0};
+      if (poll(&waiting, 1, 100) <= 0) continue;
+      int connection = accept4(state->listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection < 0) continue;
+      std::string request;
+      char buffer[4096];
+      ssize_t n = 0;
+      while (request.find("\r\n\r\n") == std::string::npos &&
+             (n = read(connection, buffer, sizeof buffer)) > 0) {
+        request.append(buffer, static_cast<std::size_t>(n));
+      }
+      {
+        std::lock_guard lock(state->mu);
+        state->requests.push_back(request.substr(0, request.find("\r\n")));
+      }
+      const std::string body = "<!doctype html><title>elsewhere</title><body>elsewhere</body>";
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                 body;
+      if (write(connection, answer.data(), answer.size()) < 0) {
+        // The client went away: nothing to answer.
+      }
+      close(connection);
+    }
+  });
+}
+
+RecordingServer::~RecordingServer() {
+  state_->stopping = true;
+  state_->thread.join();
+  close(state_->listener);
+}
+
+std::string RecordingServer::address(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> RecordingServer::requests() const {
+  std::lock_guard lock(state_->mu);
+  return state_->requests;
 }
 
 // One connection for all the looking; xwininfo takes a sizeable part of a second per call.

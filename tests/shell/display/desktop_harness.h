@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ class TempDir {
 // A child process with its own environment overrides; stderr goes to a file.
 class Child {
  public:
-  // env: variables to set (an empty value unsets the variable).
-  Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+  // env: variables to set (an empty value unsets the variable). newSession: the child leads a
+  // session and process group of its own, as under setsid, so that signalGroup reaches only it
+  // and what it starts.
+  Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+        bool newSession = false);
   ~Child();  // kills the process if it still runs
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -47,6 +51,10 @@ class Child {
   // The exit status once the process has ended within the timeout; -1000 - signal if killed.
   std::optional<int> waitExit(std::chrono::milliseconds timeout = 20s);
   void signal(int sig);
+  // Sends sig to the child's whole process group, as a terminal's Ctrl+C or a logout does.
+  void signalGroup(int sig);
+  // The processes the child has started and that still run.
+  std::vector<pid_t> children() const;
   std::string stderrText() const;
   std::string stdoutText() const;
 
@@ -68,10 +76,31 @@ class FakeBrowser {
   std::string record_;
 };
 
+// An HTTP server on 127.0.0.1 that answers every request with a small page of its own and notes
+// the request lines it got.
+class RecordingServer {
+ public:
+  RecordingServer();
+  ~RecordingServer();
+  RecordingServer(const RecordingServer&) = delete;
+  RecordingServer& operator=(const RecordingServer&) = delete;
+  // "http://127.0.0.1:<port>" + path
+  std::string address(const std::string& path) const;
+  std::vector<std::string> requests() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  int port_ = 0;
+};
+
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
   bool viewable = false;
 };
+
+// Whether the process exists and has not ended (a zombie has ended).
+bool ProcessAlive(pid_t pid);
 
 // The top-level window of pid whose title is name, or 0.
 unsigned long FindWindow(pid_t pid, const std::string& name = "Quoravel");

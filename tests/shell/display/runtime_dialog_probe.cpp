@@ -6,8 +6,10 @@
 #include "platform/linux/runtime_check.h"
 
 int main() {
+  // As the shell does: stop signals are taken before any thread exists.
+  platform::linux_shell::StopSignals stops;
   if (!gtk_init_check(nullptr, nullptr)) return 2;
-  std::string result = platform::linux_shell::CheckRuntime({2, 38, 0});
+  std::string result = platform::linux_shell::CheckRuntime({2, 38, 0}, stops);
   std::printf("%s\n", result.c_str());
   return 0;
 }

@@ -1,5 +1,6 @@
 // The "Missing Requirements" dialog of a too-old runtime, with its two answers.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "tests/shell/display/desktop_harness.h"
 
@@ -47,6 +48,23 @@ TEST_F(RuntimeDialogTest, OkOpensTheDownloadPageThenFailsTheRun) {
   EXPECT_TRUE(WaitUntil([&] { return !browser_.opened().empty(); }));
   EXPECT_EQ(browser_.opened(), "https://webkitgtk.org/");
 }
+
+class RuntimeDialogSignalTest : public RuntimeDialogTest,
+                                public testing::WithParamInterface<int> {};
+
+TEST_P(RuntimeDialogSignalTest, StopSignalClosesTheDialogAsCancelDoes) {
+  auto probe = startProbe();
+  probe->signal(GetParam());
+  ASSERT_EQ(probe->waitExit(), 0);
+  EXPECT_EQ(probe->stderrText(), "\nCtrl+C detected. Shutting down...\n");
+  EXPECT_EQ(probe->stdoutText(), "The runtime failed to install correctly. Please try again.\n");
+  EXPECT_EQ(browser_.opened(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RuntimeDialogSignalTest, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                           return info.param == SIGINT ? "SIGINT" : "SIGTERM";
+                         });
 
 }  // namespace
 }  // namespace shell_test

@@ -171,9 +171,30 @@ int FindFirstInput(const Screenshot& shot, const Geometry& g, int x) {
   return -1;
 }
 
+// Where text typed into the stake field of platform A shows, in the window at `at`.
+struct StakeField {
+  static constexpr int kX = 250;  // a column through the field, clear of its unit and arrows
+  static constexpr int kProbeWidth = 120, kProbeHeight = 26;
+  int clickX = 0, clickY = 0, probeX = 0, probeY = 0;
+
+  // Found on a screenshot of the empty form; clickY is 0 when there is no such field.
+  StakeField(const Screenshot& empty, const Geometry& at) {
+    int fieldY = FindFirstInput(empty, at, kX);
+    if (fieldY <= 0) return;
+    clickX = at.x + kX, clickY = fieldY;
+    probeX = clickX - 40, probeY = fieldY - kProbeHeight / 2;
+  }
+  void type(const std::string& text) const {
+    Xdotool("mousemove " + std::to_string(clickX) + " " + std::to_string(clickY) +
+            " click 1 type --delay 20 " + text);
+  }
+  // Whether the field shows something else than on the screenshot of the empty form.
+  bool changedFrom(const Screenshot& empty) const {
+    return Screenshot::Take().differences(empty, probeX, probeY, kProbeWidth, kProbeHeight) > 30;
+  }
+};
+
 TEST_F(WindowTest, DraftTypedIntoThePageSurvivesARestart) {
-  constexpr int kFieldX = 250;  // a column through the stake field, clear of its unit and arrows
-  constexpr int kProbeWidth = 120, kProbeHeight = 26;
   auto start = [&] {
     auto program = StartProgram(profile_.path());
     unsigned long window = WaitForPaintedWindow(*program);
@@ -183,25 +204,79 @@ TEST_F(WindowTest, DraftTypedIntoThePageSurvivesARestart) {
   auto [first, at] = start();
   ASSERT_TRUE(at.viewable);
   Screenshot empty = Screenshot::Take();
-  int fieldY = FindFirstInput(empty, at, kFieldX);
-  ASSERT_GT(fieldY, 0) << "no stake field found";
-  int probeX = at.x + kFieldX - 40, probeY = fieldY - kProbeHeight / 2;
+  StakeField field(empty, at);
+  ASSERT_GT(field.clickY, 0) << "no stake field found";
 
-  Xdotool("mousemove " + std::to_string(at.x + kFieldX) + " " + std::to_string(fieldY) +
-          " click 1 type --delay 20 98765");
+  field.type("98765");
   Xdotool("mousemove " + std::to_string(at.x + 500) + " " + std::to_string(at.y + 20));
-  Screenshot typed = Screenshot::Take();
-  ASSERT_GT(typed.differences(empty, probeX, probeY, kProbeWidth, kProbeHeight), 30)
-      << "typing changed nothing in the field";
+  ASSERT_TRUE(field.changedFrom(empty)) << "typing changed nothing in the field";
   first->signal(SIGTERM);
   ASSERT_EQ(first->waitExit(), 0);
 
   auto [second, again] = start();
   ASSERT_EQ(again.y, at.y);
-  Screenshot restored = Screenshot::Take();
-  EXPECT_GT(restored.differences(empty, probeX, probeY, kProbeWidth, kProbeHeight), 30)
-      << "the field came back empty";
+  EXPECT_TRUE(field.changedFrom(empty)) << "the field came back empty";
 }
+
+// The two-way draft as the web engine stored it in the profile's local storage (UTF-16 text), or
+// "" when there is none.
+std::string StoredTwoMarketDraft(const std::string& configHome) {
+  std::string hex;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(configHome, ignored)) {
+    if (entry.path().extension() != ".localstorage") continue;
+    hex += Capture("sqlite3 -readonly '" + entry.path().string() +
+                   "' \"select hex(value) from ItemTable"
+                   " where key = 'vantorel.two-market-draft.v1'\" 2>&1");
+  }
+  std::string text;
+  for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) {
+    if (hex.compare(i + 2, 2, "00") != 0) return "not ASCII: " + hex;
+    text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return text;
+}
+
+class GroupSignalTest : public WindowTest, public testing::WithParamInterface<int> {};
+
+// A terminal's Ctrl+C, or a logout, signals the whole process group: the web engine's helper
+// processes too, which write local storage a moment after the page has saved.
+TEST_P(GroupSignalTest, DraftSavedJustBeforeTheSignalIsStoredWhole) {
+  Child first({QUORAVEL_EXE}, {{"XDG_CONFIG_HOME", profile_.path()}, {"NO_AT_BRIDGE", "1"}},
+              /*newSession=*/true);
+  unsigned long window = WaitForPaintedWindow(first);
+  ASSERT_NE(window, 0u);
+  Screenshot empty = Screenshot::Take();
+  StakeField field(empty, WindowGeometry(window));
+  ASSERT_GT(field.clickY, 0) << "no stake field found";
+
+  field.type("98765");
+  // The page saves the draft as it shows the text; the signal follows at once.
+  ASSERT_TRUE(WaitUntil([&] { return field.changedFrom(empty); }));
+  std::vector<pid_t> helpers = first.children();
+  ASSERT_FALSE(helpers.empty());
+  first.signalGroup(GetParam());
+  EXPECT_EQ(first.waitExit(), 0);
+  EXPECT_NE(first.stderrText().find("\nCtrl+C detected. Shutting down...\n"), std::string::npos)
+      << first.stderrText();
+  for (pid_t helper : helpers) {
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(helper); })) << "left running: " << helper;
+  }
+
+  // After a restart and an ordinary quit the draft is still the one typed.
+  auto second = StartProgram(profile_.path());
+  ASSERT_NE(WaitForPaintedWindow(*second), 0u);
+  second->signal(SIGTERM);
+  ASSERT_EQ(second->waitExit(), 0);
+  EXPECT_NE(StoredTwoMarketDraft(profile_.path()).find("\"upperStake\":\"98765\""),
+            std::string::npos)
+      << StoredTwoMarketDraft(profile_.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GroupSignalTest, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                           return info.param == SIGINT ? "SIGINT" : "SIGTERM";
+                         });
 
 TEST(NoDisplayTest, WritesTheErrorAndEndsWithStatusZero) {
   TempDir profile;

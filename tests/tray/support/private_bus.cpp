@@ -23,7 +23,12 @@ PrivateBus::PrivateBus() {
 }
 
 PrivateBus::~PrivateBus() {
-  if (pid_ > 0) kill(pid_, SIGTERM);
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  kill(pid_, SIGCONT);
 }
+
+void PrivateBus::pause() { kill(pid_, SIGSTOP); }
+void PrivateBus::resume() { kill(pid_, SIGCONT); }
 
 }  // namespace tray_test

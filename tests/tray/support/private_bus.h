@@ -15,6 +15,9 @@ class PrivateBus {
   PrivateBus& operator=(const PrivateBus&) = delete;
 
   const std::string& address() const { return address_; }
+  // Stops the daemon (SIGSTOP), as a hung bus: connections stay open and nothing is answered.
+  void pause();
+  void resume();
 
  private:
   std::string address_;
