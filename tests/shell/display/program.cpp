@@ -20,6 +20,17 @@ bool PagePainted(const Geometry& at) {
   return titleBar > 0.9 && page > 0.2;
 }
 
+bool FormPainted(const Screenshot& shot, const Geometry& at) {
+  return shot.share(at.x, at.y + kTitleBarHeight, at.width / 2, at.height - kTitleBarHeight,
+                    kSubmitButton) > 0.005;
+}
+
+int LightPixelsInForm(const Screenshot& shot, const Geometry& at) {
+  // Below the tabs, left of the result panel.
+  return shot.count(at.x, at.y + 150, at.width / 2, at.height - 150,
+                    [](Rgb c) { return c.r >= 0xf0 && c.g >= 0xf0 && c.b >= 0xf0; });
+}
+
 unsigned long WaitForPaintedWindow(Child& program) {
   unsigned long window = 0;
   bool shown = WaitUntil([&] {

@@ -10,6 +10,7 @@ namespace shell_test {
 
 inline constexpr Rgb kTitleBar{0x09, 0x15, 0x22};
 inline constexpr Rgb kPageBackground{0x07, 0x11, 0x1f};
+inline constexpr Rgb kSubmitButton{0x64, 0xd8, 0xc4};
 inline constexpr int kTitleBarHeight = 42;
 inline constexpr int kHideButtonWidth = 46;
 
@@ -21,5 +22,12 @@ unsigned long WaitForPaintedWindow(Child& program);
 
 // Whether the title bar and the page background of the window are on screen.
 bool PagePainted(const Geometry& at);
+
+// Whether the two-way form is painted: its submit button shows in the window's left half.
+bool FormPainted(const Screenshot& shot, const Geometry& at);
+
+// Near-white pixels in the two-way form. The page draws none there, so they are the web view's
+// own light form controls (the number fields' spin buttons) standing out on the dark page.
+int LightPixelsInForm(const Screenshot& shot, const Geometry& at);
 
 }  // namespace shell_test

@@ -41,6 +41,18 @@ TEST_F(WindowTest, StartsHiddenThenShowsCentredUndecoratedAndPainted) {
             (std::vector<std::string>{"256x256", "128x128", "64x64", "48x48", "32x32", "16x16"}));
 }
 
+TEST_F(WindowTest, NumberFieldsSpinButtonsAreDarkLikeThePage) {
+  auto program = StartProgram(profile_.path());
+  unsigned long window = WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+  Geometry g = WindowGeometry(window);
+
+  ASSERT_TRUE(WaitUntil([&] { return FormPainted(Screenshot::Take(), g); }));
+  Screenshot shot = Screenshot::Take();
+  // Light spin buttons give some 250 such pixels per field, seven fields in the form.
+  EXPECT_LT(LightPixelsInForm(shot, g), 300);
+}
+
 TEST_F(WindowTest, CloseRequestHidesTheWindowAndTheProcessLivesOn) {
   auto program = StartProgram(profile_.path());
   unsigned long window = WaitForPaintedWindow(*program);
