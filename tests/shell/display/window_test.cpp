@@ -33,6 +33,11 @@ TEST_F(WindowTest, StartsHiddenThenShowsCentredUndecoratedAndPainted) {
   EXPECT_EQ(g.y, screenHeight / 2 - 728 / 2);
 
   EXPECT_NE(WindowProperty(window, "WM_NAME").find("\"Quoravel\""), std::string::npos);
+  // The desktop entry's StartupWMClass and its file name are the same id.
+  EXPECT_NE(
+      WindowProperty(window, "WM_CLASS").find("= \"" QUORAVEL_APP_ID "\", \"" QUORAVEL_APP_ID "\""),
+      std::string::npos)
+      << WindowProperty(window, "WM_CLASS");
   // Motif hints with the decorations flag set and no decorations: no frame from any WM.
   EXPECT_NE(WindowProperty(window, "_MOTIF_WM_HINTS").find("= 0x2, 0x0, 0x0"), std::string::npos);
   EXPECT_NE(WindowProperty(window, "WM_NORMAL_HINTS").find("minimum size: 1000 by 680"),
