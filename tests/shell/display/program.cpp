@@ -6,9 +6,14 @@ namespace shell_test {
 
 std::unique_ptr<Child> StartProgram(const std::string& configHome,
                                     const std::map<std::string, std::string>& moreEnv) {
+  return StartExecutable(QUORAVEL_EXE, configHome, moreEnv);
+}
+
+std::unique_ptr<Child> StartExecutable(const std::string& executable, const std::string& configHome,
+                                       const std::map<std::string, std::string>& moreEnv) {
   std::map<std::string, std::string> env{{"XDG_CONFIG_HOME", configHome}, {"NO_AT_BRIDGE", "1"}};
   env.insert(moreEnv.begin(), moreEnv.end());
-  return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE}, env);
+  return std::make_unique<Child>(std::vector<std::string>{executable}, env);
 }
 
 bool PagePainted(const Geometry& at) {

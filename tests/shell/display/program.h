@@ -16,6 +16,9 @@ inline constexpr int kHideButtonWidth = 46;
 
 std::unique_ptr<Child> StartProgram(const std::string& configHome,
                                     const std::map<std::string, std::string>& moreEnv = {});
+// The same for the program at another place, such as an installed copy.
+std::unique_ptr<Child> StartExecutable(const std::string& executable, const std::string& configHome,
+                                       const std::map<std::string, std::string>& moreEnv = {});
 
 // Waits until the program's window is shown and the page painted in it; returns the window.
 unsigned long WaitForPaintedWindow(Child& program);
