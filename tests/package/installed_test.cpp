@@ -54,8 +54,8 @@ TEST(InstalledPackageTest, DesktopFilesNameTheProgramAndItsIcons) {
 
 TEST(InstalledPackageTest, DependsOnTheWebViewRuntimeTheProgramAccepts) {
   std::string depends = Capture("dpkg-query -W -f='${Depends}' quoravel");
-  EXPECT_NE(depends.find("libwebkit2gtk-4.1-0 (>= " + platform::ToString(platform::kMinimumRuntime) +
-                         ")"),
+  EXPECT_NE(depends.find(
+                "libwebkit2gtk-4.1-0 (>= " + platform::ToString(platform::kMinimumRuntime) + ")"),
             std::string::npos)
       << depends;
 }

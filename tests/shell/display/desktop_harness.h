@@ -95,6 +95,8 @@ class Screenshot {
   static Screenshot Take();
   // A picture file that ImageMagick reads, such as a compositor's screenshot.
   static Screenshot FromFile(const std::string& path);
+  int width() const { return width_; }
+  int height() const { return height_; }
   Rgb at(int x, int y) const;
   // Share of the pixels of the rectangle that have exactly this colour.
   double share(int x, int y, int width, int height, Rgb colour) const;

@@ -16,8 +16,9 @@ std::unique_ptr<Child> StartExecutable(const std::string& executable, const std:
   return std::make_unique<Child>(std::vector<std::string>{executable}, env);
 }
 
-bool PagePainted(const Geometry& at) {
-  Screenshot shot = Screenshot::Take();
+bool PagePainted(const Geometry& at) { return PagePainted(Screenshot::Take(), at); }
+
+bool PagePainted(const Screenshot& shot, const Geometry& at) {
   // A strip of the title bar clear of the caption and the hide button, and the page below it.
   double titleBar = shot.share(at.x + at.width / 3, at.y + 8, at.width / 3, 20, kTitleBar);
   double page = shot.share(at.x, at.y + kTitleBarHeight, at.width, at.height - kTitleBarHeight,

@@ -25,6 +25,7 @@ unsigned long WaitForPaintedWindow(Child& program);
 
 // Whether the title bar and the page background of the window are on screen.
 bool PagePainted(const Geometry& at);
+bool PagePainted(const Screenshot& shot, const Geometry& at);
 
 // Whether the two-way form is painted: its submit button shows in the window's left half.
 bool FormPainted(const Screenshot& shot, const Geometry& at);
