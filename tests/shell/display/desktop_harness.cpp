@@ -256,10 +256,7 @@ Rgb Screenshot::at(int x, int y) const {
 }
 
 double Screenshot::share(int x, int y, int width, int height, Rgb colour) const {
-  int matching = 0;
-  for (int row = y; row < y + height; ++row) {
-    for (int column = x; column < x + width; ++column) matching += at(column, row) == colour;
-  }
+  int matching = count(x, y, width, height, [&](Rgb c) { return c == colour; });
   return width * height == 0 ? 0 : static_cast<double>(matching) / (width * height);
 }
 
