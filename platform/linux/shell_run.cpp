@@ -39,7 +39,11 @@ std::string Run(const WindowOptions& options) {
   // First, before the shell starts threads or processes. It lives until the process ends, as its
   // thread does.
   auto* stops = new linux_shell::StopSignals();
+  // The application id names the window to the desktop: WM_CLASS on X11, app_id on Wayland. The
+  // name goes before GTK starts; GTK's start sets the class from it, capitalised, so it goes after.
+  g_set_prgname(QUORAVEL_APP_ID);
   if (!gtk_init_check(nullptr, nullptr)) return DisplayError();
+  gdk_set_program_class(QUORAVEL_APP_ID);
 
   // Both live until the process ends: other threads may still hold the context after Run returns.
   auto* state = new ShellState();

@@ -13,7 +13,8 @@ inline constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 inline constexpr const char* kMenuPath = "/MenuBar";
 inline constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
 
-inline constexpr const char* kItemId = "quoravel";
+// The application id, as the desktop entry and the window's class have it.
+inline constexpr const char* kItemId = QUORAVEL_APP_ID;
 inline constexpr const char* kItemTitle = "Quoravel";
 inline constexpr const char* kItemCategory = "ApplicationStatus";
 

@@ -162,6 +162,13 @@ WebKitWebView* CreateWebView(ShellState* state, const WindowOptions& options) {
     return nullptr;
   }
 
+  // WebKitGTK draws its own form controls (the number fields' spin buttons) light unless the
+  // document asks for a dark scheme. At the user level, any rule of the page's own still wins.
+  g_autoptr(WebKitUserStyleSheet) style = webkit_user_style_sheet_new(
+      ":root { color-scheme: dark; }", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(content, style);
+
   g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);

@@ -110,7 +110,7 @@ struct TextProperty {
 
 TEST_F(RunningTrayTest, ItemDescribesItself) {
   for (const TextProperty& p :
-       {TextProperty{"Category", "ApplicationStatus"}, TextProperty{"Id", "quoravel"},
+       {TextProperty{"Category", "ApplicationStatus"}, TextProperty{"Id", QUORAVEL_APP_ID},
         TextProperty{"Title", "Quoravel"}, TextProperty{"Status", "Active"},
         TextProperty{"Menu", kMenuPath}}) {
     g_autoptr(GVariant) value = itemProperty(p.name);

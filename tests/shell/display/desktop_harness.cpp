@@ -319,7 +319,17 @@ Screenshot Screenshot::Take() {
   TempDir folder;
   std::string file = folder.path() + "/screen.ppm";
   Capture("import -window root -depth 8 ppm:" + file + " 2>/dev/null");
-  std::string ppm = ReadFile(file);
+  return FromPpm(ReadFile(file));
+}
+
+Screenshot Screenshot::FromFile(const std::string& path) {
+  TempDir folder;
+  std::string file = folder.path() + "/picture.ppm";
+  Capture("convert '" + path + "' -depth 8 ppm:" + file + " 2>/dev/null");
+  return FromPpm(ReadFile(file));
+}
+
+Screenshot Screenshot::FromPpm(const std::string& ppm) {
   Screenshot shot;
   std::istringstream in(ppm);
   std::string magic;
@@ -340,11 +350,17 @@ Rgb Screenshot::at(int x, int y) const {
 }
 
 double Screenshot::share(int x, int y, int width, int height, Rgb colour) const {
+  int matching = count(x, y, width, height, [&](Rgb c) { return c == colour; });
+  return width * height == 0 ? 0 : static_cast<double>(matching) / (width * height);
+}
+
+int Screenshot::count(int x, int y, int width, int height,
+                      const std::function<bool(Rgb)>& test) const {
   int matching = 0;
   for (int row = y; row < y + height; ++row) {
-    for (int column = x; column < x + width; ++column) matching += at(column, row) == colour;
+    for (int column = x; column < x + width; ++column) matching += test(at(column, row));
   }
-  return width * height == 0 ? 0 : static_cast<double>(matching) / (width * height);
+  return matching;
 }
 
 int Screenshot::differences(const Screenshot& other, int x, int y, int width, int height) const {

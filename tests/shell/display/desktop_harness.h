@@ -122,13 +122,20 @@ struct Rgb {
 class Screenshot {
  public:
   static Screenshot Take();
+  // A picture file that ImageMagick reads, such as a compositor's screenshot.
+  static Screenshot FromFile(const std::string& path);
+  int width() const { return width_; }
+  int height() const { return height_; }
   Rgb at(int x, int y) const;
   // Share of the pixels of the rectangle that have exactly this colour.
   double share(int x, int y, int width, int height, Rgb colour) const;
+  // Number of pixels of the rectangle whose colour passes the test.
+  int count(int x, int y, int width, int height, const std::function<bool(Rgb)>& test) const;
   // Number of pixels that differ between the same rectangle of two screenshots.
   int differences(const Screenshot& other, int x, int y, int width, int height) const;
 
  private:
+  static Screenshot FromPpm(const std::string& ppm);
   int width_ = 0, height_ = 0;
   std::vector<unsigned char> pixels_;
 };

@@ -6,18 +6,35 @@ namespace shell_test {
 
 std::unique_ptr<Child> StartProgram(const std::string& configHome,
                                     const std::map<std::string, std::string>& moreEnv) {
-  std::map<std::string, std::string> env{{"XDG_CONFIG_HOME", configHome}, {"NO_AT_BRIDGE", "1"}};
-  env.insert(moreEnv.begin(), moreEnv.end());
-  return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE}, env);
+  return StartExecutable(QUORAVEL_EXE, configHome, moreEnv);
 }
 
-bool PagePainted(const Geometry& at) {
-  Screenshot shot = Screenshot::Take();
+std::unique_ptr<Child> StartExecutable(const std::string& executable, const std::string& configHome,
+                                       const std::map<std::string, std::string>& moreEnv) {
+  std::map<std::string, std::string> env{{"XDG_CONFIG_HOME", configHome}, {"NO_AT_BRIDGE", "1"}};
+  env.insert(moreEnv.begin(), moreEnv.end());
+  return std::make_unique<Child>(std::vector<std::string>{executable}, env);
+}
+
+bool PagePainted(const Geometry& at) { return PagePainted(Screenshot::Take(), at); }
+
+bool PagePainted(const Screenshot& shot, const Geometry& at) {
   // A strip of the title bar clear of the caption and the hide button, and the page below it.
   double titleBar = shot.share(at.x + at.width / 3, at.y + 8, at.width / 3, 20, kTitleBar);
   double page = shot.share(at.x, at.y + kTitleBarHeight, at.width, at.height - kTitleBarHeight,
                            kPageBackground);
   return titleBar > 0.9 && page > 0.2;
+}
+
+bool FormPainted(const Screenshot& shot, const Geometry& at) {
+  return shot.share(at.x, at.y + kTitleBarHeight, at.width / 2, at.height - kTitleBarHeight,
+                    kSubmitButton) > 0.005;
+}
+
+int LightPixelsInForm(const Screenshot& shot, const Geometry& at) {
+  // Below the tabs, left of the result panel.
+  return shot.count(at.x, at.y + 150, at.width / 2, at.height - 150,
+                    [](Rgb c) { return c.r >= 0xf0 && c.g >= 0xf0 && c.b >= 0xf0; });
 }
 
 unsigned long WaitForPaintedWindow(Child& program) {

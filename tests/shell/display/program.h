@@ -10,16 +10,28 @@ namespace shell_test {
 
 inline constexpr Rgb kTitleBar{0x09, 0x15, 0x22};
 inline constexpr Rgb kPageBackground{0x07, 0x11, 0x1f};
+inline constexpr Rgb kSubmitButton{0x64, 0xd8, 0xc4};
 inline constexpr int kTitleBarHeight = 42;
 inline constexpr int kHideButtonWidth = 46;
 
 std::unique_ptr<Child> StartProgram(const std::string& configHome,
                                     const std::map<std::string, std::string>& moreEnv = {});
+// The same for the program at another place, such as an installed copy.
+std::unique_ptr<Child> StartExecutable(const std::string& executable, const std::string& configHome,
+                                       const std::map<std::string, std::string>& moreEnv = {});
 
 // Waits until the program's window is shown and the page painted in it; returns the window.
 unsigned long WaitForPaintedWindow(Child& program);
 
 // Whether the title bar and the page background of the window are on screen.
 bool PagePainted(const Geometry& at);
+bool PagePainted(const Screenshot& shot, const Geometry& at);
+
+// Whether the two-way form is painted: its submit button shows in the window's left half.
+bool FormPainted(const Screenshot& shot, const Geometry& at);
+
+// Near-white pixels in the two-way form. The page draws none there, so they are the web view's
+// own light form controls (the number fields' spin buttons) standing out on the dark page.
+int LightPixelsInForm(const Screenshot& shot, const Geometry& at);
 
 }  // namespace shell_test

@@ -33,12 +33,29 @@ TEST_F(WindowTest, StartsHiddenThenShowsCentredUndecoratedAndPainted) {
   EXPECT_EQ(g.y, screenHeight / 2 - 728 / 2);
 
   EXPECT_NE(WindowProperty(window, "WM_NAME").find("\"Quoravel\""), std::string::npos);
+  // The desktop entry's StartupWMClass and its file name are the same id.
+  EXPECT_NE(
+      WindowProperty(window, "WM_CLASS").find("= \"" QUORAVEL_APP_ID "\", \"" QUORAVEL_APP_ID "\""),
+      std::string::npos)
+      << WindowProperty(window, "WM_CLASS");
   // Motif hints with the decorations flag set and no decorations: no frame from any WM.
   EXPECT_NE(WindowProperty(window, "_MOTIF_WM_HINTS").find("= 0x2, 0x0, 0x0"), std::string::npos);
   EXPECT_NE(WindowProperty(window, "WM_NORMAL_HINTS").find("minimum size: 1000 by 680"),
             std::string::npos);
   EXPECT_EQ(WindowIconSizes(window),
             (std::vector<std::string>{"256x256", "128x128", "64x64", "48x48", "32x32", "16x16"}));
+}
+
+TEST_F(WindowTest, NumberFieldsSpinButtonsAreDarkLikeThePage) {
+  auto program = StartProgram(profile_.path());
+  unsigned long window = WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+  Geometry g = WindowGeometry(window);
+
+  ASSERT_TRUE(WaitUntil([&] { return FormPainted(Screenshot::Take(), g); }));
+  Screenshot shot = Screenshot::Take();
+  // Light spin buttons give some 250 such pixels per field, seven fields in the form.
+  EXPECT_LT(LightPixelsInForm(shot, g), 300);
 }
 
 TEST_F(WindowTest, CloseRequestHidesTheWindowAndTheProcessLivesOn) {
