@@ -205,7 +205,12 @@ export async function openFeedPage(
     await page.addInitScript(seedStorage, seed);
   }
   await page.addInitScript(watchPage, announcementCacheKey);
-  if (options.clock === true) await page.clock.install();
+  if (options.clock === true) {
+    await page.clock.install();
+    // Time stands still until a test moves it: on a busy machine, time flowing by itself would
+    // bring the next poll early.
+    await page.clock.pauseAt(Date.now() + 1000);
+  }
   await page.goto(url);
   return { context, page, errors };
 }
