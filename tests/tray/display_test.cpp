@@ -54,6 +54,18 @@ class ProgramTrayTest : public testing::Test {
     return window != 0 && shell_test::WindowGeometry(window).viewable;
   }
 
+  // Hides the window with the window manager's close request until it stays hidden. The tray's
+  // show reaches the main thread as two queued steps (restore, then show), so a close request
+  // that lands between them is undone by the second; a person cannot click that fast.
+  static bool hideUntilSettled(Child& program, unsigned long window) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      shell_test::SendCloseRequest(window);
+      if (!WaitUntil([&] { return !windowViewable(program); })) return false;
+      if (!WaitUntil([&] { return windowViewable(program); }, 500ms)) return true;
+    }
+    return false;
+  }
+
   void call(const std::string& item, const char* path, const char* interface, const char* method,
             GVariant* parameters) {
     g_autoptr(GError) error = nullptr;
@@ -135,14 +147,12 @@ TEST_F(ProgramTrayTest, ActivateAndShowEntryBringTheHiddenWindowBack) {
   call(item, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 5, 5));
   EXPECT_TRUE(WaitUntil([&] { return windowViewable(*program); }));
 
-  shell_test::SendCloseRequest(window);
-  ASSERT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
+  ASSERT_TRUE(hideUntilSettled(*program, window));
   clickMenu(item, 1);
   EXPECT_TRUE(WaitUntil([&] { return windowViewable(*program); }));
 
   // A right click only opens the menu, which the panel draws: the hidden window stays hidden.
-  shell_test::SendCloseRequest(window);
-  ASSERT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
+  ASSERT_TRUE(hideUntilSettled(*program, window));
   call(item, kItemPath, kItemInterface, "ContextMenu", g_variant_new("(ii)", 5, 5));
   EXPECT_FALSE(WaitUntil([&] { return windowViewable(*program); }, 1500ms));
   EXPECT_TRUE(program->running());
