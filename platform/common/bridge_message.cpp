@@ -9,6 +9,7 @@ std::optional<BridgeMessage> ParseBridgeMessage(std::string_view text) {
   using Kind = BridgeMessage::Kind;
   if (text == "hide") return BridgeMessage{Kind::kHide};
   if (text == "drag") return BridgeMessage{Kind::kDrag};
+  if (text == "painted") return BridgeMessage{Kind::kPainted};
 
   constexpr std::string_view kResize = "resize:";
   if (text.substr(0, kResize.size()) != kResize) return std::nullopt;

@@ -18,14 +18,15 @@ enum class ResizeEdge {
 };
 
 struct BridgeMessage {
-  enum class Kind { kHide, kDrag, kResize };
+  enum class Kind { kHide, kDrag, kResize, kPainted };
   Kind kind;
   ResizeEdge edge = ResizeEdge::kSouthEast;  // read only for kResize
 
   bool operator==(const BridgeMessage&) const = default;
 };
 
-// "hide", "drag" or "resize:<edge>" with edge one of n, s, e, w, ne, nw, se, sw; nothing else.
+// "hide", "drag", "resize:<edge>" with edge one of n, s, e, w, ne, nw, se, sw, or "painted" (the
+// page has drawn a frame on screen); nothing else.
 std::optional<BridgeMessage> ParseBridgeMessage(std::string_view text);
 
 }  // namespace platform

@@ -26,6 +26,15 @@ void SetBackground(GtkWindow* window, const Rgba& colour) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// The X server fills a mapped window with its background before the program draws anything; GTK
+// leaves that empty, so the first frame would show whatever lay behind the window.
+void SetServerBackground(GtkWindow* window, const Rgba& colour) {
+  GdkRGBA rgba{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1.0};
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(gtk_widget_get_window(GTK_WIDGET(window)), &rgba);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 GdkPixbuf* DecodeIcon(const PageFile& file) {
   g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
   g_autoptr(GError) error = nullptr;
@@ -91,6 +100,7 @@ GtkWindow* CreateMainWindow(const WindowOptions& options) {
     g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
   }
   Centre(window, options.width, options.height);
+  SetServerBackground(window, options.background);
   return window;
 }
 

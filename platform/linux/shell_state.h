@@ -24,6 +24,9 @@ struct ShellState {
   GtkWindow* window = nullptr;  // null once destroyed
   WebKitWebView* webView = nullptr;
   bool firstLoadHandled = false;
+  // The web view's drawing waits for the page's first frame on screen (see web_view.cpp).
+  bool pageFrameReady = false;
+  guint pageFrameWait = 0;  // the source that stops waiting for it, while one runs
   LastPress press;
   std::unique_ptr<PageServer> pages;
 };

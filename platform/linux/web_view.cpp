@@ -31,6 +31,38 @@ std::string HeadScripts() {
   return markup;
 }
 
+// The longest the web view's drawing waits for the page's first frame, from its first try.
+constexpr guint kPageFrameWaitMs = 500;
+
+// Without a GPU the web view draws from a copy of the page that its web process sends. Its first
+// draw asks for that copy and blocks the main loop for up to half a second waiting for it; but the
+// web process learns that the page is visible, and so draws at all, only through that same main
+// loop. Until the page reports its first frame, the window shows its own background instead.
+void LetWebViewDraw(ShellState* state) {
+  if (state->pageFrameReady) return;
+  state->pageFrameReady = true;
+  if (state->pageFrameWait != 0) g_source_remove(state->pageFrameWait);
+  state->pageFrameWait = 0;
+  if (state->webView != nullptr) gtk_widget_queue_draw(GTK_WIDGET(state->webView));
+}
+
+gboolean OnWebViewDraw(GtkWidget*, cairo_t*, gpointer data) {
+  auto* state = static_cast<ShellState*>(data);
+  if (state->pageFrameReady) return FALSE;
+  if (state->pageFrameWait == 0) {
+    state->pageFrameWait = g_timeout_add(
+        kPageFrameWaitMs,
+        [](gpointer data) -> gboolean {
+          auto* state = static_cast<ShellState*>(data);
+          state->pageFrameWait = 0;
+          LetWebViewDraw(state);
+          return G_SOURCE_REMOVE;
+        },
+        state);
+  }
+  return TRUE;  // the web view's own drawing waits
+}
+
 void HideWindow(ShellState* state) {
   if (state->window != nullptr) gtk_widget_hide(GTK_WIDGET(state->window));
 }
@@ -59,6 +91,9 @@ void OnBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
     case BridgeMessage::Kind::kResize:
       StartWindowResize(state, message->edge);
       break;
+    case BridgeMessage::Kind::kPainted:
+      LetWebViewDraw(state);
+      break;
   }
 }
 
@@ -71,6 +106,8 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
   ShellLog(std::string("desktop shell: loading ") + uri + " failed: " + error->message);
+  // The engine's error page carries none of the shell's scripts, so it reports no frame.
+  LetWebViewDraw(static_cast<ShellState*>(data));
   ShowFirstTime(static_cast<ShellState*>(data));
   return FALSE;
 }
@@ -82,6 +119,7 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
                         ? "exceeded its memory limit"
                         : "was terminated";
   ShellLog(std::string("desktop shell: the web process ") + why);
+  LetWebViewDraw(static_cast<ShellState*>(data));
   ShowFirstTime(static_cast<ShellState*>(data));
 }
 
@@ -194,6 +232,8 @@ WebKitWebView* CreateWebView(ShellState* state, const WindowOptions& options) {
   if (!options.enableDefaultContextMenu) {
     g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
   }
+  // Before the web view's own handler, which it can stop.
+  g_signal_connect(view, "draw", G_CALLBACK(OnWebViewDraw), state);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), state);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), state);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), state);

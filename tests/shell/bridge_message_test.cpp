@@ -25,6 +25,7 @@ TEST_P(GoodMessageTest, IsUnderstood) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, GoodMessageTest,
     testing::Values(GoodCase{"hide", {Kind::kHide}}, GoodCase{"drag", {Kind::kDrag}},
+                    GoodCase{"painted", {Kind::kPainted}},
                     GoodCase{"resize:n", {Kind::kResize, ResizeEdge::kNorth}},
                     GoodCase{"resize:s", {Kind::kResize, ResizeEdge::kSouth}},
                     GoodCase{"resize:e", {Kind::kResize, ResizeEdge::kEast}},

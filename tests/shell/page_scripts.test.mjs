@@ -1,4 +1,5 @@
-// The shell's two page scripts in a stand-in window: pointer handling, resize edges, hide.
+// The shell's two page scripts in a stand-in window: pointer handling, resize edges, hide, and the
+// report of the first frame drawn on screen.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
@@ -22,9 +23,17 @@ function load() {
       node.isConnected = true;
     },
   };
+  const frames = [];
+  const timers = [];
+  const documentListeners = new Map();
   const document = {
     head,
     documentElement: head,
+    visibilityState: 'hidden',
+    addEventListener: (type, listener) => documentListeners.set(type, listener),
+    removeEventListener: (type, listener) => {
+      if (documentListeners.get(type) === listener) documentListeners.delete(type);
+    },
     createElement: () => ({
       textContent: '',
       isConnected: false,
@@ -40,10 +49,12 @@ function load() {
     addEventListener: (type, listener) => {
       listeners[type] = listener;
     },
+    requestAnimationFrame: (callback) => frames.push(callback),
   };
   const context = vm.createContext({
     window,
     document,
+    setTimeout: (callback) => timers.push(callback),
     Element,
     getComputedStyle: (element) => ({
       getPropertyValue: (name) => (name === '--desktop-drag-region' ? element.dragRegion : ''),
@@ -61,6 +72,15 @@ function load() {
   return {
     window,
     posted,
+    setVisibility: (state) => {
+      document.visibilityState = state;
+      documentListeners.get('visibilitychange')?.({});
+    },
+    // Draws a frame: its callbacks run, then the tasks they queued.
+    drawFrame: () => {
+      for (const callback of frames.splice(0)) callback();
+      for (const callback of timers.splice(0)) callback();
+    },
     cursor: () => {
       const style = cursor;
       return style && style.isConnected ? /cursor: ([a-z-]+)/.exec(style.textContent)[1] : null;
@@ -179,4 +199,18 @@ test('leaving the band gives the document its cursor back', () => {
   assert.equal(shell.cursor(), 'w-resize');
   shell.move(500, 300);
   assert.equal(shell.cursor(), null);
+});
+
+test('the first frame drawn once the page is visible is reported, once', () => {
+  const shell = load();
+  shell.drawFrame();
+  assert.deepEqual(shell.posted, [], 'nothing while hidden');
+  shell.setVisibility('visible');
+  assert.deepEqual(shell.posted, [], 'nothing before the frame');
+  shell.drawFrame();
+  assert.deepEqual(shell.posted, ['painted']);
+  shell.setVisibility('hidden');
+  shell.setVisibility('visible');
+  shell.drawFrame();
+  assert.deepEqual(shell.posted, ['painted']);
 });

@@ -1,7 +1,10 @@
-// The floor for the start-up figure: a bare WebKitGTK window of the same size, centred, showing a
-// static page with the same two colours once it has loaded.
+// The floors for the start-up figure: a bare WebKitGTK window of the same size, centred, shown once
+// its page has loaded. The page is the HTML file named on the command line (the static copy of the
+// program's first screen) or, without one, a static page with the same two colours and no text.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -17,6 +20,14 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer window) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  g_autofree char* page = nullptr;
+  if (argc > 1) {
+    g_autoptr(GError) error = nullptr;
+    if (!g_file_get_contents(argv[1], &page, nullptr, &error)) {
+      std::fprintf(stderr, "bare web view: %s\n", error->message);
+      return 1;
+    }
+  }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "bare");
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
@@ -27,7 +38,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), window);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, "about:blank");
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), page != nullptr ? page : kPage, "about:blank");
   gtk_main();
   return 0;
 }

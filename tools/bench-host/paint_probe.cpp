@@ -1,5 +1,7 @@
-// Starts a program and prints the milliseconds until its centred 1024 x 728 window shows the title
-// bar colour and the page colour on screen; then ends the program with SIGTERM.
+// Starts a program and prints three figures in milliseconds: until its centred 1024 x 728 window
+// shows the title bar colour and the page colour on screen; until that window was mapped; and how
+// long after the mapping the window still showed something other than the page's colour (what lay
+// behind it, as nothing had been drawn yet). Then ends the program with SIGTERM.
 // Usage: paint_probe <program> [args...]   (prints "timeout" after 30 s)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,11 +12,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 extern char** environ;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 bool PixelIs(Display* display, Window root, int x, int y, unsigned long rgb) {
   XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -24,6 +29,26 @@ bool PixelIs(Display* display, Window root, int x, int y, unsigned long rgb) {
   return pixel == rgb;
 }
 
+// True once a top-level window of the probed size has been mapped since the last call.
+bool SawWindowMapped(Display* display) {
+  bool mapped = false;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type != MapNotify) continue;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, event.xmap.window, &attributes) != 0 &&
+        attributes.width == 1024 && attributes.height == 728) {
+      mapped = true;
+    }
+  }
+  return mapped;
+}
+
+long long MillisecondsSince(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,25 +56,34 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 2;
   Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, SubstructureNotifyMask);
+  XSync(display, False);
   int left = WidthOfScreen(DefaultScreenOfDisplay(display)) / 2 - 1024 / 2;
   int top = HeightOfScreen(DefaultScreenOfDisplay(display)) / 2 - 728 / 2;
 
-  auto start = std::chrono::steady_clock::now();
+  auto start = Clock::now();
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[1], nullptr, nullptr, argv + 1, environ) != 0) return 2;
-  bool painted = false;
-  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
-    if (PixelIs(display, root, left + 512, top + 20, 0x091522) &&
-        PixelIs(display, root, left + 1000, top + 700, 0x07111f)) {
-      painted = true;
+  std::optional<Clock::time_point> mapped;
+  std::optional<Clock::time_point> painted;
+  Clock::time_point lastUnpainted{};
+  while (Clock::now() - start < std::chrono::seconds(30)) {
+    if (!mapped && SawWindowMapped(display)) mapped = Clock::now();
+    bool pageColour = PixelIs(display, root, left + 1000, top + 700, 0x07111f);
+    if (mapped && !pageColour) lastUnpainted = Clock::now();
+    if (pageColour && PixelIs(display, root, left + 512, top + 20, 0x091522)) {
+      painted = Clock::now();
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
+  // A map seen in the same pass as the paint counts as no earlier than the paint.
+  if (painted && !mapped && SawWindowMapped(display)) mapped = painted;
   if (painted) {
-    std::printf("%lld\n", static_cast<long long>(elapsed.count()));
+    long long unpainted =
+        mapped && lastUnpainted > *mapped ? MillisecondsSince(*mapped, lastUnpainted) : 0LL;
+    std::printf("%lld %lld %lld\n", MillisecondsSince(start, *painted),
+                mapped ? MillisecondsSince(start, *mapped) : -1LL, unpainted);
   } else {
     std::printf("timeout\n");
   }

@@ -78,6 +78,20 @@
     moveArmed = false;
   }, true);
 
+  // The host holds the window's first frame until the page has drawn one on screen: drawing before
+  // the page knows it is visible would stall the host on a page that cannot draw yet.
+  const reportFirstFrame = () => {
+    if (document.visibilityState !== 'visible') return false;
+    window.requestAnimationFrame(() => setTimeout(() => bridge.post('painted'), 0));
+    return true;
+  };
+  if (!reportFirstFrame()) {
+    const onVisible = () => {
+      if (reportFirstFrame()) document.removeEventListener('visibilitychange', onVisible);
+    };
+    document.addEventListener('visibilitychange', onVisible);
+  }
+
   Object.defineProperty(window, '__desktopShellInternal', {
     value: Object.freeze({ enableResize: () => { resizeEnabled = true; } }),
   });

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -371,6 +372,55 @@ int Screenshot::differences(const Screenshot& other, int x, int y, int width, in
     }
   }
   return count;
+}
+
+struct ScreenWatch::Connection {
+  Display* display = nullptr;
+  Window root = 0;
+};
+
+ScreenWatch::ScreenWatch() : x_(std::make_unique<Connection>()) {
+  x_->display = XOpenDisplay(nullptr);
+  if (x_->display == nullptr) throw std::runtime_error("cannot open the display");
+  x_->root = DefaultRootWindow(x_->display);
+  XSelectInput(x_->display, x_->root, SubstructureNotifyMask);
+  XSync(x_->display, False);
+}
+
+ScreenWatch::~ScreenWatch() {
+  setDesktopColour({0, 0, 0});
+  XCloseDisplay(x_->display);
+}
+
+void ScreenWatch::setDesktopColour(Rgb colour) {
+  XSetWindowBackground(x_->display, x_->root,
+                       static_cast<unsigned long>(colour.r) << 16 | colour.g << 8 | colour.b);
+  XClearWindow(x_->display, x_->root);
+  XSync(x_->display, False);
+}
+
+bool ScreenWatch::sawMainWindowMapped() {
+  bool mapped = false;
+  while (XPending(x_->display) > 0) {
+    XEvent event;
+    XNextEvent(x_->display, &event);
+    if (event.type != MapNotify) continue;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x_->display, event.xmap.window, &attributes) != 0 &&
+        attributes.width == 1024 && attributes.height == 728) {
+      mapped = true;
+    }
+  }
+  return mapped;
+}
+
+Rgb ScreenWatch::pixel(int x, int y) {
+  XImage* image = XGetImage(x_->display, x_->root, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return {-1, -1, -1};
+  unsigned long value = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return {static_cast<int>(value >> 16 & 0xff), static_cast<int>(value >> 8 & 0xff),
+          static_cast<int>(value & 0xff)};
 }
 
 void Xdotool(const std::string& arguments) { Capture("xdotool " + arguments + " 2>/dev/null"); }

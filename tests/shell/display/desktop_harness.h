@@ -140,6 +140,25 @@ class Screenshot {
   std::vector<unsigned char> pixels_;
 };
 
+// Watches the screen over a connection of its own: the main window's mapping and single pixels.
+class ScreenWatch {
+ public:
+  ScreenWatch();
+  ~ScreenWatch();  // gives the desktop its black back
+  ScreenWatch(const ScreenWatch&) = delete;
+  ScreenWatch& operator=(const ScreenWatch&) = delete;
+
+  // The colour that the desktop (the root window) shows wherever no window covers it.
+  void setDesktopColour(Rgb colour);
+  // Whether a top-level window of the main window's size has been mapped since the last call.
+  bool sawMainWindowMapped();
+  Rgb pixel(int x, int y);
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> x_;
+};
+
 // xdotool helpers.
 void Xdotool(const std::string& arguments);
 
