@@ -54,19 +54,18 @@ std::string Run(const WindowOptions& options) {
   // A signal during start-up quits as soon as the main loop runs.
   stops->onStop([ctx] { ctx->quit(); });
 
+  state->window = linux_shell::CreateMainWindow(options);
+  g_signal_connect(state->window, "destroy", G_CALLBACK(OnWindowDestroyed), state);
   WebKitWebView* view = linux_shell::CreateWebView(state, options);
   if (view == nullptr) {
     linux_shell::ShellLog("desktop shell: the web view cannot be created");
     std::fflush(stderr);
     std::_Exit(1);
   }
-  // The web view's helper processes start with its first load; the window is made meanwhile.
-  webkit_web_view_load_uri(view, linux_shell::kPageStartUri);
-
-  state->window = linux_shell::CreateMainWindow(options);
-  g_signal_connect(state->window, "destroy", G_CALLBACK(OnWindowDestroyed), state);
   gtk_container_add(GTK_CONTAINER(state->window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
+
+  webkit_web_view_load_uri(view, linux_shell::kPageStartUri);
   if (options.onStartup) {
     std::thread([hook = options.onStartup, ctx] { hook(ctx); }).detach();
   }
