@@ -279,12 +279,14 @@ TEST_P(StalledBusTest, QuitEndsTheProgramWithStatusZeroAnyway) {
                      g_variant_new("(ss)", kItemInterface, "IconPixmap")))
         << error->message;
   }
-  // Stopped as soon as the answers flow, while most are still to be written.
+  // Stopped as soon as the answers flow, while most are still to be written. "退出" may end the
+  // program before a second answer: then there is nothing left to stall, and its status counts.
   const auto limit = std::chrono::steady_clock::now() + 20s;
-  while (answers < 2 && std::chrono::steady_clock::now() < limit) {
+  while (answers < 2 && program.running() && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(1ms);
   }
-  ASSERT_GE(answers, 2);
+  ASSERT_TRUE(answers >= 2 || (how == "menu" && !program.running()))
+      << answers << " answers; stderr: " << program.stderrText();
   bus_.pause();
   if (how != "menu") program.signal(how == "SIGINT" ? SIGINT : SIGTERM);
   const auto status = program.waitExit(10s);
