@@ -34,7 +34,13 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1024, 728);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  GtkWidget* view = webkit_web_view_new();
+  // Painted the way the program paints: without a GPU it leaves accelerated compositing off.
+  g_autoptr(WebKitSettings) settings = webkit_settings_new();
+  if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  GtkWidget* view = webkit_web_view_new_with_settings(settings);
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), window);
