@@ -61,16 +61,20 @@ void Host::destroy() {
         finished->done = true;  // the outcome is ignored, as above
       },
       flush);
-  const gint64 deadline = g_get_monotonic_time() + kFlushLimit.count() * 1000;
-  while (!flush->done && g_get_monotonic_time() < deadline) {
-    GSource* tick = g_timeout_source_new(10);
-    g_source_set_callback(
-        tick, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-    g_source_attach(tick, context_.get());
-    g_main_context_iteration(context_.get(), TRUE);
-    g_source_destroy(tick);
-    g_source_unref(tick);
-  }
+  // One source ends the wait at the limit; the loop wakes for it or for the flush's answer.
+  bool expired = false;
+  GSource* limit = g_timeout_source_new(kFlushLimit.count());
+  g_source_set_callback(
+      limit,
+      [](gpointer data) -> gboolean {
+        *static_cast<bool*>(data) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &expired, nullptr);
+  g_source_attach(limit, context_.get());
+  while (!flush->done && !expired) g_main_context_iteration(context_.get(), TRUE);
+  g_source_destroy(limit);
+  g_source_unref(limit);
   if (flush->done) {
     delete flush;
   } else {
