@@ -153,8 +153,9 @@ std::string Child::stderrText() const { return ReadFile(output_.path() + "/stder
 std::string Child::stdoutText() const { return ReadFile(output_.path() + "/stdout"); }
 
 unsigned long FindWindow(pid_t pid, const std::string& name) {
-  std::string ids = Capture("xdotool search --pid " + std::to_string(pid) + " --name '^" + name +
-                            "$' 2>/dev/null");
+  // --all: by default xdotool matches windows that meet either condition, another program's too.
+  std::string ids = Capture("xdotool search --all --pid " + std::to_string(pid) + " --name '^" +
+                            name + "$' 2>/dev/null");
   std::istringstream in(ids);
   unsigned long window = 0;
   // GTK's client leader is a tiny unmapped window with the same pid and title: skip it.

@@ -46,6 +46,27 @@ TEST_F(WindowTest, StartsHiddenThenShowsCentredUndecoratedAndPainted) {
             (std::vector<std::string>{"256x256", "128x128", "64x64", "48x48", "32x32", "16x16"}));
 }
 
+// No single-instance lock: a second start is a process of its own with a window of its own, and
+// the first goes on beside it.
+TEST_F(WindowTest, SecondStartShowsAWindowOfItsOwn) {
+  TempDir secondProfile;
+  auto first = StartProgram(profile_.path());
+  ASSERT_NE(WaitForPaintedWindow(*first), 0u);
+  auto second = StartProgram(secondProfile.path());
+  ASSERT_NE(WaitForPaintedWindow(*second), 0u);
+
+  for (const auto* program : {first.get(), second.get()}) {
+    unsigned long window = FindWindow(program->pid());
+    EXPECT_TRUE(WindowGeometry(window).viewable);
+    EXPECT_NE(WindowProperty(window, "_NET_WM_PID").find("= " + std::to_string(program->pid())),
+              std::string::npos)
+        << "window " << window << " found for " << program->pid() << ": "
+        << WindowProperty(window, "_NET_WM_PID");
+  }
+  EXPECT_NE(FindWindow(first->pid()), FindWindow(second->pid()));
+  EXPECT_TRUE(first->running());
+}
+
 TEST_F(WindowTest, NumberFieldsSpinButtonsAreDarkLikeThePage) {
   auto program = StartProgram(profile_.path());
   unsigned long window = WaitForPaintedWindow(*program);
