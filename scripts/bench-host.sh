@@ -13,14 +13,17 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 runs=${BENCH_RUNS:-5}
 
+# -noreset: a server that resets when its last client leaves refuses a window starting then.
 if [[ -z ${BENCH_INNER:-} ]]; then
-  BENCH_INNER=1 exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    bash "$0" "$@"
+  BENCH_INNER=1 exec dbus-run-session -- \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$0" "$@"
 fi
 
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
-export XDG_CONFIG_HOME=$profile NO_AT_BRIDGE=1
+# The bare web view keeps a cache and data of its own: in the profile too, not in the real home.
+export XDG_CONFIG_HOME=$profile XDG_CACHE_HOME=$profile/cache XDG_DATA_HOME=$profile/data
+export NO_AT_BRIDGE=1
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR == 0) print "n/a"; else print v[int((NR + 1) / 2)]}'; }
 

@@ -20,16 +20,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for number in $(seq 90 190); do
-  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || break
-done
-# In a session of its own, so that Ctrl+C ends the program first and not its display.
-setsid Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+# Xvfb takes a free display itself and writes its number once it accepts clients, so two runs
+# started at once cannot pick the same one; -noreset keeps it up when its last client leaves. In a
+# session of its own, so that Ctrl+C ends the program first and not its display.
+display_file=$(mktemp --tmpdir quoravel-display-XXXXXX)
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" \
+  2>/dev/null &
 xvfb_pid=$!
+number=''
 for _ in $(seq 100); do
-  [[ -S /tmp/.X11-unix/X$number ]] && break
+  # read succeeds once the whole line is there.
+  if read -r number <"$display_file"; then break; fi
+  number=''
   sleep 0.1
 done
+rm -f "$display_file"
+[[ -n $number ]] || { echo "run: the virtual display did not start" >&2; exit 1; }
 export DISPLAY=:$number
 echo "run: virtual display $DISPLAY"
 

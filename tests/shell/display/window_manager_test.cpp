@@ -9,15 +9,28 @@ namespace {
 class WindowManagerTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    openbox_ = new Child({"/usr/bin/openbox", "--sm-disable"}, {});
-    ASSERT_TRUE(WaitUntil([] {
+    // Its log and settings live in a folder of the test's, not in the user's home.
+    openboxHome_ = new TempDir;
+    const std::string& home = openboxHome_->path();
+    openbox_ =
+        new Child({"/usr/bin/openbox", "--sm-disable"}, {{"XDG_CACHE_HOME", home + "/cache"},
+                                                         {"XDG_CONFIG_HOME", home + "/config"},
+                                                         {"XDG_DATA_HOME", home + "/data"}});
+    bool managing = WaitUntil([] {
       return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
              std::string::npos;
-    }));
+    });
+    std::optional<int> status = openbox_->waitExit(0ms);
+    ASSERT_TRUE(managing) << "openbox "
+                          << (status ? "ended with status " + std::to_string(*status)
+                                     : std::string("runs but has not taken the screen"))
+                          << "; its stderr: " << openbox_->stderrText();
   }
   static void TearDownTestSuite() {
     delete openbox_;
     openbox_ = nullptr;
+    delete openboxHome_;
+    openboxHome_ = nullptr;
   }
 
   void SetUp() override {
@@ -40,6 +53,7 @@ class WindowManagerTest : public testing::Test {
     Xdotool("mouseup 1");
   }
 
+  static inline TempDir* openboxHome_ = nullptr;
   static inline Child* openbox_ = nullptr;
   TempDir profile_;
   std::unique_ptr<Child> program_;
