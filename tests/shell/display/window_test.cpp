@@ -247,13 +247,16 @@ TEST_F(WindowTest, DraftTypedIntoThePageSurvivesARestart) {
 
   field.type("98765");
   Xdotool("mousemove " + std::to_string(at.x + 500) + " " + std::to_string(at.y + 20));
-  ASSERT_TRUE(field.changedFrom(empty)) << "typing changed nothing in the field";
+  // Under load the page paints the typed text a while after the keys went in.
+  ASSERT_TRUE(WaitUntil([&] { return field.changedFrom(empty); }))
+      << "typing changed nothing in the field";
   first->signal(SIGTERM);
   ASSERT_EQ(first->waitExit(), 0);
 
   auto [second, again] = start();
   ASSERT_EQ(again.y, at.y);
-  EXPECT_TRUE(field.changedFrom(empty)) << "the field came back empty";
+  // A painted window means its title bar and background: under load the field's text comes later.
+  EXPECT_TRUE(WaitUntil([&] { return field.changedFrom(empty); })) << "the field came back empty";
 }
 
 // The two-way draft as the web engine stored it in the profile's local storage (UTF-16 text), or
