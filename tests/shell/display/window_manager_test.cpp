@@ -16,15 +16,17 @@ class WindowManagerTest : public testing::Test {
         new Child({"/usr/bin/openbox", "--sm-disable"}, {{"XDG_CACHE_HOME", home + "/cache"},
                                                          {"XDG_CONFIG_HOME", home + "/config"},
                                                          {"XDG_DATA_HOME", home + "/data"}});
-    bool managing = WaitUntil([] {
-      return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-             std::string::npos;
+    bool managing = false;
+    WaitUntil([&] {
+      managing = Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                 std::string::npos;
+      return managing || !openbox_->running();
     });
     std::optional<int> status = openbox_->waitExit(0ms);
     ASSERT_TRUE(managing) << "openbox "
                           << (status ? "ended with status " + std::to_string(*status)
                                      : std::string("runs but has not taken the screen"))
-                          << "; its stderr: " << openbox_->stderrText();
+                          << "; it wrote: " << openbox_->stdoutText() << openbox_->stderrText();
   }
   static void TearDownTestSuite() {
     delete openbox_;
