@@ -37,8 +37,10 @@ else()
   set(QUORAVEL_HARDENING_CXXFLAGS -fstack-protector-strong -Wformat -Werror=format-security)
   set(QUORAVEL_HARDENING_LDFLAGS -Wl,-z,relro -Wl,-z,now)
 endif()
-message(STATUS "Hardening: ${QUORAVEL_HARDENING_CPPFLAGS} ${QUORAVEL_HARDENING_CXXFLAGS} "
-               "${QUORAVEL_HARDENING_LDFLAGS}")
+list(JOIN QUORAVEL_HARDENING_CPPFLAGS " " cppflags)
+list(JOIN QUORAVEL_HARDENING_CXXFLAGS " " cxxflags)
+list(JOIN QUORAVEL_HARDENING_LDFLAGS " " ldflags)
+message(STATUS "Hardening: ${cppflags} ${cxxflags} ${ldflags}")
 
 # _FORTIFY_SOURCE works only on optimised code, and warns without it.
 list(TRANSFORM QUORAVEL_HARDENING_CPPFLAGS PREPEND "$<$<NOT:$<CONFIG:Debug>>:")
