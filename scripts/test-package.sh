@@ -18,9 +18,9 @@ rm -f build/quoravel_*.deb
 deb=$(ls "$PWD"/build/quoravel_*.deb)
 
 echo "== package: lintian"
-# Errors and warnings fail; info tags are shown, and one that does not apply is overridden in the
-# package's own lintian overrides, with its reason.
-lintian --fail-on error,warning --display-info "$deb"
+# Any tag fails, info tags too: one that does not apply is overridden in the package's own lintian
+# overrides, with its reason, rather than left out here.
+lintian --fail-on error,warning,info --display-info "$deb"
 
 echo "== package: hardening of the packaged program"
 unpacked=build/package-contents
