@@ -87,7 +87,13 @@ function respond(url: string, init: RequestInit, status: number, contentType: st
       calls.push({
         url,
         init,
-        send: (text) => controller.enqueue(typeof text === 'string' ? encoder.encode(text) : text),
+        send: (text) => {
+          try {
+            controller.enqueue(typeof text === 'string' ? encoder.encode(text) : text);
+          } catch {
+            // The page has cancelled the body: nothing more reaches it.
+          }
+        },
         end: () => controller.close(),
         fail: () => controller.error(new TypeError('network error')),
       });
@@ -192,6 +198,8 @@ describe('openEventStream', () => {
     await settle();
     calls[0].send('data: small\n\n');
     for (let piece = 0; piece < 20; piece += 1) calls[0].send(`data: ${'x'.repeat(100)}\n`);
+    await settle();
+    calls[0].send('\n');
     await vi.advanceTimersByTimeAsync(10 * defaultReconnectDelayMs);
     expect(calls).toHaveLength(1);
     expect(onEvent.mock.calls).toEqual([['message', 'small']]);
