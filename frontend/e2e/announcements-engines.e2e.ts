@@ -134,11 +134,14 @@ async function withPage(
   }
 }
 
+const openHarnessChannel = () =>
+  openChannel({ record: record(1), sendOnConnect: false }, inject('announcementHarnessFolder'));
+
 const endlessText = { head: '{"text":"', chunk: 'x'.repeat(64 * 1024) };
 
 function hostileCases(name: string, engine: Engine): void {
   it('answers a poll with a body that never ends: the page gives up on it and goes on', async () => {
-    const feed = await openChannel({ record: record(1), sendOnConnect: false }, inject('announcementHarnessFolder'));
+    const feed = await openHarnessChannel();
     await feed.planSnapshots({ kind: 'flood', ...endlessText, bytesPerSecond: floodBytesPerSecond });
     await withPage(engine, feed, async (page) => {
       const memory = sampleWhile(() => page.memory());
@@ -172,7 +175,7 @@ function hostileCases(name: string, engine: Engine): void {
   }, 180_000);
 
   it('sends an event that never ends: the page closes the stream and stays alive', async () => {
-    const feed = await openChannel({ record: record(1), sendOnConnect: false }, inject('announcementHarnessFolder'));
+    const feed = await openHarnessChannel();
     await withPage(engine, feed, async (page) => {
       expect(await until(() => lastBanner(page) === bannerOf(record(1)), 20_000)).toBe(true);
       expect(await until(async () => (await feed.stats()).openStreams === 1, 20_000)).toBe(true);
@@ -211,8 +214,8 @@ function hostileCases(name: string, engine: Engine): void {
     });
   }, 180_000);
 
-  it('answers a poll with a record padded to 100 MB: not applied, no freeze, and the stream still works', async () => {
-    const feed = await openChannel({ record: record(1), sendOnConnect: false }, inject('announcementHarnessFolder'));
+  it('answers a poll with a record padded to 100 MB: not applied, no freeze, the stream still works', async () => {
+    const feed = await openHarnessChannel();
     const padded = record(2, '一百兆的公告：');
     await feed.planSnapshots({
       kind: 'flood',

@@ -29,7 +29,9 @@ class FakeStream {
         this.controller = controller;
       },
     });
-    init.signal?.addEventListener('abort', () => this.controller?.error(new DOMException('', 'AbortError')));
+    init.signal?.addEventListener('abort', () =>
+      this.controller?.error(new DOMException('', 'AbortError')),
+    );
     this.response = new Response(body, { headers: { 'Content-Type': 'text/event-stream' } });
   }
 

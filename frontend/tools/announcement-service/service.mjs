@@ -26,7 +26,8 @@ export class OlderRevisionError extends Error {}
  * reader falls behind; ends with `tail` once `totalBytes` are out, if given. Counts the bytes sent
  * in the log entry.
  */
-function flood(response, entry, { head = '', chunk, bytesPerSecond, totalBytes = Infinity, tail = '' }) {
+function flood(response, entry, flooding) {
+  const { head = '', chunk, bytesPerSecond, totalBytes = Infinity, tail = '' } = flooding;
   entry.sentBytes = 0;
   const write = (text) => {
     entry.sentBytes += Buffer.byteLength(text);
