@@ -99,7 +99,10 @@ async function until(check: () => Promise<boolean> | boolean, timeoutMs: number)
   return false;
 }
 
-/** The longest time the page did not run its timer: its own figure, or a silence seen here. */
+/**
+ * The longest time the page did not run its timer: its own figure (`timerPauseMs`, since it
+ * loaded), or a silence seen here between its reports, which come every 250 ms.
+ */
 function longestPause(page: ProbedPage, from: number): number {
   const reports = page.reports.filter((report) => report.at >= from);
   let longest = reports.at(-1)?.probe.longestPauseMs ?? 0;
@@ -163,6 +166,7 @@ function hostileCases(name: string, engine: Engine): void {
         memoryMB: Math.round(first / megabyte),
         growthMB: Math.round((peak - first) / megabyte),
         longestPauseMs: longestPause(page, started),
+        timerPauseMs: page.reports.at(-1)?.probe.longestPauseMs,
         ended: page.ended(),
       };
       report(name, 'endless snapshot', figures);
@@ -204,6 +208,7 @@ function hostileCases(name: string, engine: Engine): void {
         memoryMB: Math.round(first / megabyte),
         growthMB: Math.round((peak - first) / megabyte),
         longestPauseMs: longestPause(page, started),
+        timerPauseMs: page.reports.at(-1)?.probe.longestPauseMs,
         ended: page.ended(),
       };
       report(name, 'endless event', figures);
@@ -246,6 +251,7 @@ function hostileCases(name: string, engine: Engine): void {
         memoryMB: Math.round(first / megabyte),
         growthMB: Math.round((peak - first) / megabyte),
         longestPauseMs: longestPause(page, started),
+        timerPauseMs: page.reports.at(-1)?.probe.longestPauseMs,
         ended: page.ended(),
       };
       report(name, '100 MB snapshot', figures);
