@@ -1,7 +1,10 @@
 #include "platform/linux/tray_notify_icon.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
+#include "platform/linux/shell_log.h"
 #include "platform/linux/tray_interfaces.h"
 #include "platform/linux/tray_names.h"
 
@@ -10,11 +13,18 @@ namespace {
 
 constexpr glong kTooltipMaxChars = 127;
 
+// A panel that owns the watcher's name may not yet serve it (some take the name before they
+// export the watcher's object): the registration is tried again after these waits, doubling.
+constexpr std::chrono::milliseconds kFirstRetry{100};
+constexpr std::chrono::milliseconds kLongestRetry{5000};
+
 std::string ErrorText(const GError* error) { return error->message; }
 
-struct ReRegistration {
+// A registration on its way to one watcher; the answer may come after the icon is released.
+struct Registration {
   NotifyIcon* icon;
   std::string owner;
+  CancellablePtr released;
 };
 
 }  // namespace
@@ -39,17 +49,19 @@ TrayError Icon::Create(const TrayImage& image, std::unique_ptr<TrayIcon>* out) {
 }
 
 NotifyIcon::NotifyIcon(GDBusConnection* connection)
-    : connection_(G_DBUS_CONNECTION(g_object_ref(connection))), cancellable_(g_cancellable_new()) {}
+    : connection_(G_DBUS_CONNECTION(g_object_ref(connection))),
+      context_(g_main_context_ref_thread_default()),
+      cancellable_(g_cancellable_new()) {}
 
 NotifyIcon::~NotifyIcon() { release(); }
 
 TrayError NotifyIcon::Create(Host& host, std::unique_ptr<TrayNotifyIcon>* out) {
   std::unique_ptr<NotifyIcon> icon(new NotifyIcon(host.connection()));
   if (auto err = icon->exportObjects()) return err;
-  if (auto err = icon->registerWithWatcher()) return err;
+  TrayError registered = icon->registerWithWatcher();
   icon->watchWatcher();
   *out = std::move(icon);
-  return std::nullopt;
+  return registered;
 }
 
 TrayError NotifyIcon::exportObjects() {
@@ -85,9 +97,16 @@ TrayError NotifyIcon::registerWithWatcher() {
   g_autoptr(GDBusMessage) reply = g_dbus_connection_send_message_with_reply_sync(
       connection_.get(), call, G_DBUS_SEND_MESSAGE_FLAGS_NONE, -1, nullptr, nullptr, &error);
   if (!reply) return ErrorText(error);
-  if (g_dbus_message_to_gerror(reply, &error)) return ErrorText(error);
-  // The reply comes from the watcher's unique name: the owner that now holds our item.
-  watcherOwner_ = g_dbus_message_get_sender(reply) ? g_dbus_message_get_sender(reply) : "";
+  // The reply comes from the watcher's unique name: the owner that now holds our item, or the one
+  // whose refusal the caller logs.
+  const std::string sender =
+      g_dbus_message_get_sender(reply) ? g_dbus_message_get_sender(reply) : "";
+  if (g_dbus_message_to_gerror(reply, &error)) {
+    warnedOwner_ = sender;
+    return ErrorText(error);
+  }
+  watcherOwner_ = sender;
+  setHeld(true);
   return std::nullopt;
 }
 
@@ -98,31 +117,94 @@ void NotifyIcon::watchWatcher() {
         static_cast<NotifyIcon*>(self)->onWatcherAppeared(owner);
       },
       [](GDBusConnection*, const char*, gpointer self) {
-        static_cast<NotifyIcon*>(self)->watcherOwner_.clear();
+        static_cast<NotifyIcon*>(self)->onWatcherVanished();
       },
       this, nullptr);
 }
 
-// A new watcher knows nothing of us: register again, and the host reads the item afresh.
+// A new watcher knows nothing of us: register, and the host reads the item afresh.
 void NotifyIcon::onWatcherAppeared(const char* owner) {
+  ownerNow_ = owner;
   if (watcherOwner_ == owner) return;
+  stopRetrying();
+  attempts_ = 0;
+  registerWith(ownerNow_);
+}
+
+void NotifyIcon::onWatcherVanished() {
+  ownerNow_.clear();
+  watcherOwner_.clear();
+  stopRetrying();
+  setHeld(false);
+}
+
+void NotifyIcon::registerWith(const std::string& owner) {
+  ++attempts_;
+  // To the owner's unique name: an answer then always tells about that one watcher.
   g_dbus_connection_call(
-      connection_.get(), kWatcherName, kWatcherPath, kWatcherInterface, kRegisterMethod,
+      connection_.get(), owner.c_str(), kWatcherPath, kWatcherInterface, kRegisterMethod,
       g_variant_new("(s)", g_dbus_connection_get_unique_name(connection_.get())), nullptr,
       G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<ReRegistration> job(static_cast<ReRegistration*>(data));
+        std::unique_ptr<Registration> job(static_cast<Registration*>(data));
         g_autoptr(GError) error = nullptr;
         g_autoptr(GVariant) reply =
             g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-        if (!reply) {
-          g_warning("registering the tray icon again failed: %s", error->message);
-          return;
-        }
-        job->icon->watcherOwner_ = job->owner;
+        if (g_cancellable_is_cancelled(job->released.get())) return;
+        job->icon->onRegistrationAnswered(job->owner, reply ? nullptr : error);
       },
-      new ReRegistration{this, owner});
+      new Registration{this, owner,
+                       CancellablePtr(G_CANCELLABLE(g_object_ref(cancellable_.get())))});
+}
+
+void NotifyIcon::onRegistrationAnswered(const std::string& owner, const GError* error) {
+  // A watcher that has gone since gets no more attempts; a new one has attempts of its own.
+  if (owner != ownerNow_) return;
+  if (!error) {
+    watcherOwner_ = owner;
+    setHeld(true);
+    return;
+  }
+  if (warnedOwner_ != owner) {
+    warnedOwner_ = owner;
+    linux_shell::ShellLog(
+        std::string("tray: the watcher refused the icon, trying again while it runs: ") +
+        error->message);
+  }
+  retryLater();
+}
+
+void NotifyIcon::retryLater() {
+  const int doublings = std::min(attempts_ - 1, 16);
+  const auto wait = std::min(kFirstRetry * (1 << doublings), kLongestRetry);
+  retry_ = g_timeout_source_new(static_cast<guint>(wait.count()));
+  g_source_set_callback(
+      retry_,
+      [](gpointer self) -> gboolean {
+        auto* icon = static_cast<NotifyIcon*>(self);
+        g_source_unref(icon->retry_);
+        icon->retry_ = nullptr;
+        icon->registerWith(icon->ownerNow_);
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  g_source_attach(retry_, context_.get());
+}
+
+void NotifyIcon::stopRetrying() {
+  if (!retry_) return;
+  g_source_destroy(retry_);
+  g_source_unref(retry_);
+  retry_ = nullptr;
+}
+
+void NotifyIcon::setHeld(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  if (heldHandler_) {
+    const TrayHeldHandler handler = heldHandler_;
+    handler(held);
+  }
 }
 
 TrayError NotifyIcon::emit(const char* path, const char* interface, const char* signal,
@@ -173,15 +255,27 @@ TrayError NotifyIcon::setVisible(bool visible) {
 
 void NotifyIcon::setMouseUpHandler(TrayMouseHandler handler) { mouseUp_ = std::move(handler); }
 
+void NotifyIcon::setHeldHandler(TrayHeldHandler handler) {
+  heldHandler_ = std::move(handler);
+  if (heldHandler_) {
+    const TrayHeldHandler now = heldHandler_;
+    now(held_);
+  }
+}
+
 void NotifyIcon::release() {
   if (released_) return;
   released_ = true;
   g_cancellable_cancel(cancellable_.get());
+  stopRetrying();
   if (watch_) g_bus_unwatch_name(watch_);
   // The watcher drops the item once these objects, or the whole connection, are gone.
   if (itemRegistration_) g_dbus_connection_unregister_object(connection_.get(), itemRegistration_);
   if (menuRegistration_) g_dbus_connection_unregister_object(connection_.get(), menuRegistration_);
   watch_ = itemRegistration_ = menuRegistration_ = 0;
+  watcherOwner_.clear();
+  ownerNow_.clear();
+  setHeld(false);
 }
 
 void NotifyIcon::ItemCall(GDBusConnection*, const char*, const char*, const char*,
@@ -224,6 +318,15 @@ GVariant* NotifyIcon::itemProperty(const char* name, GError** error) {
   if (g_str_equal(name, "Status")) return g_variant_new_string(visible_ ? "Active" : "Passive");
   if (g_str_equal(name, "Menu")) return g_variant_new_object_path(kMenuPath);
   if (g_str_equal(name, "ItemIsMenu")) return g_variant_new_boolean(FALSE);
+  // The picture goes by pixmap alone: no theme names, overlay, attention state or window.
+  if (g_str_equal(name, "WindowId")) return g_variant_new_int32(0);
+  for (const char* empty : {"IconName", "IconThemePath", "OverlayIconName", "AttentionIconName",
+                            "AttentionMovieName"}) {
+    if (g_str_equal(name, empty)) return g_variant_new_string("");
+  }
+  if (g_str_equal(name, "OverlayIconPixmap") || g_str_equal(name, "AttentionIconPixmap")) {
+    return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
+  }
   if (g_str_equal(name, "IconPixmap") || g_str_equal(name, "ToolTip")) {
     GVariantBuilder pixmaps;
     g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
