@@ -374,7 +374,25 @@ struct WatcherArrival {
   TestWatcher::Serving serving;
 };
 
+void PrintTo(const WatcherArrival& c, std::ostream* out) { *out << c.name; }
+
 class WatcherArrivalTest : public BusTest, public testing::WithParamInterface<WatcherArrival> {};
+
+// The tray thread of an App, shut down and joined however the test ends.
+class TrayThread {
+ public:
+  explicit TrayThread(app::App& app) : app_(app), thread_([&app] { app.startTray(); }) {}
+  ~TrayThread() { stop(); }
+  void stop() {
+    if (!thread_.joinable()) return;
+    app_.shutdown(app_.ctx);
+    thread_.join();
+  }
+
+ private:
+  app::App& app_;
+  std::thread thread_;
+};
 
 TEST_P(WatcherArrivalTest, TheItemRegistersWithTheWatcherThatServes) {
   const WatcherArrival& c = GetParam();
@@ -387,7 +405,7 @@ TEST_P(WatcherArrivalTest, TheItemRegistersWithTheWatcherThatServes) {
   auto app = RealApp();
   app->ctx = &ctx;
   tray_test::StderrCapture capture;
-  std::thread trayThread([&app] { app->startTray(); });
+  TrayThread trayThread(*app);
   ASSERT_TRUE(Eventually([&] { return HasTrayHost(*app); })) << capture.text();
   if (c.firstWatcher) {
     ASSERT_TRUE(watcher->waitForItems(1));
@@ -410,8 +428,7 @@ TEST_P(WatcherArrivalTest, TheItemRegistersWithTheWatcherThatServes) {
   EXPECT_STREQ(g_variant_get_string(status, nullptr), "Active");
   EXPECT_TRUE(Eventually([&] { return ctx.hideable(); }));
 
-  app->shutdown(&ctx);
-  trayThread.join();
+  trayThread.stop();
   // One entry when no watcher took the item at start; every entry in the program's own format.
   const std::string log = capture.text();
   const std::regex entry(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} [^\n]+\n)");
