@@ -126,6 +126,8 @@ void NotifyIcon::watchWatcher() {
 void NotifyIcon::onWatcherAppeared(const char* owner) {
   ownerNow_ = owner;
   if (watcherOwner_ == owner) return;
+  watcherOwner_.clear();
+  setHeld(false);
   stopRetrying();
   attempts_ = 0;
   registerWith(ownerNow_);
