@@ -10,7 +10,7 @@ import { defaultAnnouncement, releaseAnnouncementApiBase } from '../src/announce
 // @ts-expect-error: a plain JavaScript tool without type declarations.
 import { serveFolder } from '../tools/serve-dist.mjs';
 import { launchBrowser, openPage } from './browser';
-import { viteBuild } from './vite-build';
+import { npmBuild, viteBuild } from './vite-build';
 
 let folder: string;
 
@@ -69,5 +69,21 @@ describe('the service address', () => {
       await browser.close();
       await new Promise<void>((resolve) => server.close(() => resolve()));
     }
+  });
+});
+
+describe('the release build', () => {
+  // React's production bundle links its shortened errors to react.dev; only the development one
+  // carries the warnings of its checks, and runs every effect twice under strict mode.
+  it.each([
+    ['NODE_ENV=development', { NODE_ENV: 'development' }],
+    ['NODE_ENV=test', { NODE_ENV: 'test' }],
+    ['no NODE_ENV', {}],
+  ])('with %s in the environment carries React\'s production build', async (_case, env) => {
+    const outDir = join(folder, `node-env-${Object.values(env).join('') || 'unset'}`);
+    await npmBuild(['--outDir', outDir], env);
+    const script = await scriptOf(outDir);
+    expect(script.includes('https://react.dev/errors/')).toBe(true);
+    expect(script.includes('Each child in a list should have a unique')).toBe(false);
   });
 });

@@ -75,32 +75,17 @@ TEST_F(WindowTest, RightClickOpensNoContextMenu) {
 TEST_F(WindowTest, NewWindowLinkOpensInTheDefaultBrowser) {
   TempDir data;
   FakeBrowser browser(profile_.path(), data.path());
-  // Without animations the banner, and the link in it, stand still.
-  std::filesystem::create_directories(profile_.path() + "/gtk-3.0");
-  std::ofstream(profile_.path() + "/gtk-3.0/settings.ini")
-      << "[Settings]\ngtk-enable-animations=0\n";
+  TurnOffAnimations(profile_.path());
   auto program = StartProgram(profile_.path(), {{"XDG_DATA_HOME", data.path()}});
   unsigned long window = WaitForPaintedWindow(*program);
   ASSERT_NE(window, 0u);
   Geometry g = WindowGeometry(window);
 
-  // The banner's link (target "_blank") is the one text underlined in this colour.
-  constexpr Rgb kLinkUnderline{0x6f, 0xa9, 0x9f};
-  int left = -1, right = -1, row = -1;
+  std::optional<std::pair<int, int>> link;
   ASSERT_TRUE(WaitUntil([&] {
-    Screenshot shot = Screenshot::Take();
-    for (int y = g.y + kTitleBarHeight; y < g.y + kTitleBarHeight + 60 && left < 0; ++y) {
-      for (int x = g.x; x < g.x + g.width; ++x) {
-        if (shot.at(x, y) == kLinkUnderline) {
-          if (left < 0) left = x, row = y;
-          right = x;
-        }
-      }
-    }
-    return left >= 0 && right - left > 20;
+    return (link = BannerLinkPoint(Screenshot::Take(), g)).has_value();
   })) << "no link found in the banner";
-
-  Xdotool("mousemove " + std::to_string((left + right) / 2) + " " + std::to_string(row - 6) +
+  Xdotool("mousemove " + std::to_string(link->first) + " " + std::to_string(link->second) +
           " click 1");
   EXPECT_TRUE(WaitUntil([&] { return !browser.opened().empty(); }));
   EXPECT_EQ(browser.opened().rfind("https://", 0), 0u) << browser.opened();
