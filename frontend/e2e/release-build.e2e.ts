@@ -22,6 +22,28 @@ afterAll(async () => {
   await rm(folder, { recursive: true, force: true });
 });
 
+interface ServiceCalls {
+  serviceCalls: string[];
+}
+
+/** Records, before the page's own script runs, every request it starts by fetch or EventSource. */
+function recordServiceCalls(): void {
+  const calls: string[] = [];
+  (window as unknown as ServiceCalls).serviceCalls = calls;
+  const { fetch } = window;
+  window.fetch = (input, init) => {
+    calls.push(`fetch ${input instanceof Request ? input.url : String(input)}`);
+    return fetch(input, init);
+  };
+  const Original = window.EventSource;
+  window.EventSource = class extends Original {
+    constructor(url: string | URL, init?: EventSourceInit) {
+      calls.push(`EventSource ${String(url)}`);
+      super(url, init);
+    }
+  };
+}
+
 async function scriptOf(outDir: string): Promise<string> {
   const assets = join(outDir, 'assets');
   const names = (await readdir(assets)).filter((name) => name.endsWith('.js'));
@@ -52,7 +74,9 @@ describe('the service address', () => {
     const browser = await launchBrowser();
     try {
       const { port } = server.address() as AddressInfo;
-      const { page, errors } = await openPage(browser, `http://127.0.0.1:${port}/`);
+      const { page, errors } = await openPage(browser, `http://127.0.0.1:${port}/`, undefined, {
+        initScript: recordServiceCalls,
+      });
       await page.locator('#upper-stake').fill('1230');
       await expect
         .poll(() => page.evaluate(() => localStorage.getItem('vantorel.two-market-draft.v1')))
@@ -64,6 +88,8 @@ describe('the service address', () => {
         performance.getEntriesByType('resource').map((entry) => entry.name),
       );
       expect(requested.filter((url) => url.includes('/api/v1/'))).toEqual([]);
+      // A request that fails at once, such as one to another scheme, leaves no entry above.
+      expect(await page.evaluate(() => (window as unknown as ServiceCalls).serviceCalls)).toEqual([]);
       expect(errors).toEqual([]);
     } finally {
       await browser.close();
