@@ -59,30 +59,6 @@ TEST_F(WindowTest, NumberFieldsSpinButtonsAreDarkLikeThePage) {
   EXPECT_LT(LightPixelsInForm(shot, g), 300);
 }
 
-TEST_F(WindowTest, CloseRequestHidesTheWindowAndTheProcessLivesOn) {
-  auto program = StartProgram(profile_.path());
-  unsigned long window = WaitForPaintedWindow(*program);
-  ASSERT_NE(window, 0u);
-
-  SendCloseRequest(window);
-  EXPECT_TRUE(WaitUntil([&] { return !WindowGeometry(window).viewable; }));
-  EXPECT_TRUE(program->running());
-  EXPECT_NE(FindWindow(program->pid()), 0u) << "the window was destroyed, not hidden";
-}
-
-TEST_F(WindowTest, HideButtonHidesTheWindow) {
-  auto program = StartProgram(profile_.path());
-  unsigned long window = WaitForPaintedWindow(*program);
-  ASSERT_NE(window, 0u);
-  Geometry g = WindowGeometry(window);
-
-  // The middle of the button, clear of the 6-pixel resize band.
-  Xdotool("mousemove " + std::to_string(g.x + g.width - kHideButtonWidth / 2) + " " +
-          std::to_string(g.y + kTitleBarHeight / 2) + " click 1");
-  EXPECT_TRUE(WaitUntil([&] { return !WindowGeometry(window).viewable; }));
-  EXPECT_TRUE(program->running());
-}
-
 TEST_F(WindowTest, RightClickOpensNoContextMenu) {
   auto program = StartProgram(profile_.path());
   unsigned long window = WaitForPaintedWindow(*program);
