@@ -13,10 +13,8 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 runs=${BENCH_RUNS:-5}
 
-# -noreset: a server that resets when its last client leaves refuses a window starting then.
 if [[ -z ${BENCH_INNER:-} ]]; then
-  BENCH_INNER=1 exec dbus-run-session -- \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$0" "$@"
+  BENCH_INNER=1 exec dbus-run-session -- bash scripts/with-xvfb.sh bash "$0" "$@"
 fi
 
 profile=$(mktemp -d)

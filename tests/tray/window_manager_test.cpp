@@ -28,11 +28,8 @@ std::string WmState(unsigned long window) {
 class TrayWindowManagerTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    openbox_ = new Child({"/usr/bin/openbox", "--sm-disable"}, {});
-    ASSERT_TRUE(WaitUntil([] {
-      return shell_test::Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                 .find("window id") != std::string::npos;
-    }));
+    openbox_ = new shell_test::WindowManager;
+    ASSERT_TRUE(openbox_->failure().empty()) << openbox_->failure();
   }
   static void TearDownTestSuite() {
     delete openbox_;
@@ -71,7 +68,7 @@ class TrayWindowManagerTest : public testing::Test {
     ASSERT_NE(reply, nullptr) << error->message;
   }
 
-  static inline Child* openbox_ = nullptr;
+  static inline shell_test::WindowManager* openbox_ = nullptr;
   tray_test::PrivateBus bus_;
   TempDir profile_;
   std::unique_ptr<Child> program_;

@@ -165,6 +165,27 @@ unsigned long FindWindow(pid_t pid, const std::string& name) {
   return 0;
 }
 
+WindowManager::WindowManager() {
+  openbox_ = std::make_unique<Child>(
+      std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+      std::map<std::string, std::string>{{"XDG_CACHE_HOME", home_.path() + "/cache"},
+                                         {"XDG_CONFIG_HOME", home_.path() + "/config"},
+                                         {"XDG_DATA_HOME", home_.path() + "/data"}});
+  bool managing = false;
+  WaitUntil([&] {
+    managing = Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+               std::string::npos;
+    return managing || !openbox_->running();
+  });
+  if (managing) return;
+  std::optional<int> status = openbox_->waitExit(0ms);
+  // openbox writes its messages to stdout.
+  failure_ = "openbox " +
+             (status ? "ended with status " + std::to_string(*status)
+                     : std::string("runs but has not taken the screen")) +
+             "; it wrote: " + openbox_->stdoutText() + openbox_->stderrText();
+}
+
 FakeBrowser::FakeBrowser(const std::string& configHome, const std::string& dataHome)
     : record_(dataHome + "/opened") {
   std::filesystem::create_directories(dataHome + "/applications");

@@ -64,6 +64,20 @@ class Child {
   std::optional<int> status_;
 };
 
+// openbox on the display, its log and settings in a folder of its own rather than the user's home.
+class WindowManager {
+ public:
+  // Starts openbox and waits until it manages the screen.
+  WindowManager();
+  // Empty once it manages the screen; otherwise why it does not, with what openbox wrote.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  TempDir home_;
+  std::unique_ptr<Child> openbox_;
+  std::string failure_;
+};
+
 // The user's default browser replaced by one that only notes the address it was asked to open.
 // Its handler lives in dataHome; the choice of it goes into configHome's mimeapps.list.
 class FakeBrowser {

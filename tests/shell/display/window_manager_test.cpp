@@ -9,30 +9,12 @@ namespace {
 class WindowManagerTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // Its log and settings live in a folder of the test's, not in the user's home.
-    openboxHome_ = new TempDir;
-    const std::string& home = openboxHome_->path();
-    openbox_ =
-        new Child({"/usr/bin/openbox", "--sm-disable"}, {{"XDG_CACHE_HOME", home + "/cache"},
-                                                         {"XDG_CONFIG_HOME", home + "/config"},
-                                                         {"XDG_DATA_HOME", home + "/data"}});
-    bool managing = false;
-    WaitUntil([&] {
-      managing = Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                 std::string::npos;
-      return managing || !openbox_->running();
-    });
-    std::optional<int> status = openbox_->waitExit(0ms);
-    ASSERT_TRUE(managing) << "openbox "
-                          << (status ? "ended with status " + std::to_string(*status)
-                                     : std::string("runs but has not taken the screen"))
-                          << "; it wrote: " << openbox_->stdoutText() << openbox_->stderrText();
+    openbox_ = new WindowManager;
+    ASSERT_TRUE(openbox_->failure().empty()) << openbox_->failure();
   }
   static void TearDownTestSuite() {
     delete openbox_;
     openbox_ = nullptr;
-    delete openboxHome_;
-    openboxHome_ = nullptr;
   }
 
   void SetUp() override {
@@ -55,8 +37,7 @@ class WindowManagerTest : public testing::Test {
     Xdotool("mouseup 1");
   }
 
-  static inline TempDir* openboxHome_ = nullptr;
-  static inline Child* openbox_ = nullptr;
+  static inline WindowManager* openbox_ = nullptr;
   TempDir profile_;
   std::unique_ptr<Child> program_;
   unsigned long window_ = 0;
