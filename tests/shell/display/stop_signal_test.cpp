@@ -98,6 +98,8 @@ struct StuckStart {
   std::vector<int> signals;
 };
 
+void PrintTo(const StuckStart& start, std::ostream* out) { *out << start.name; }
+
 class StuckStartTest : public testing::TestWithParam<StuckStart> {};
 
 TEST_P(StuckStartTest, StopSignalEndsTheProgramWithinSeconds) {

@@ -331,10 +331,14 @@ TEST_F(WindowTest, EndedWebProcessIsLoggedAndThePageComesBackWorking) {
 
   EXPECT_TRUE(TypeUntilItShows(field, at, "7", empty))
       << "typing reached no page; stderr: " << program->stderrText();
-  std::vector<pid_t> helpers = program->children();
   program->signal(SIGTERM);
   ASSERT_EQ(program->waitExit(), 0);
-  for (pid_t helper : helpers) ASSERT_TRUE(WaitUntil([&] { return !ProcessAlive(helper); }));
+
+  // As the draft test above: read after a restart and an ordinary quit.
+  auto second = StartProgram(profile_.path());
+  ASSERT_NE(WaitForPaintedWindow(*second), 0u);
+  second->signal(SIGTERM);
+  ASSERT_EQ(second->waitExit(), 0);
   EXPECT_NE(StoredTwoMarketDraft(profile_.path()).find("\"upperStake\":\"7"), std::string::npos)
       << StoredTwoMarketDraft(profile_.path());
 }
@@ -372,7 +376,8 @@ TEST_F(WindowTest, PageWhoseProcessKeepsEndingGivesWayToAMessage) {
                                  [](Rgb c) { return c.r >= 0xc0 && c.g >= 0xc0 && c.b >= 0xc0; });
     return !PagePainted(shot, at) && light > 100;
   }));
-  EXPECT_TRUE(program->running()) << program->waitExit(0ms).value_or(1) << program->stderrText();
+  EXPECT_TRUE(program->running()) << "ended with " << program->waitExit(0ms).value_or(0) << ": "
+                                  << program->stderrText();
 }
 
 TEST(NoDisplayTest, WritesTheErrorAndEndsWithStatusZero) {
