@@ -5,8 +5,9 @@
 // across exec). So a signal sent to the whole process group, as a terminal's Ctrl+C, a closed
 // terminal or a logout sends it, leaves the helpers alive long enough to write local storage while
 // the program quits the ordinary way; they end when the program's connection to them closes.
-// Nothing else keeps the block: the threads that the main thread starts afterwards drop it, and
-// programs that the shell opens get the signals unblocked again.
+// Nothing else of ours keeps the block: the shell's own threads drop it, the session bus is joined
+// before it (a bus that the program autolaunches hands its mask to all it starts), and programs
+// that the shell opens get the signals unblocked again.
 //
 // A stop signal always ends the program: a second one, or a first whose quit has not ended the
 // process within a few seconds (a start stuck on a bus or a display that never answers), takes the
