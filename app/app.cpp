@@ -63,6 +63,8 @@ void App::handleTrayMouseUp(int /*x*/, int /*y*/, int button) {
   if (button == 1) showMainWindow();
 }
 
+void App::handleTrayHeld(bool held) { platform::WindowSetHideable(ctx, held); }
+
 void App::startTray() {
   const std::unique_ptr<platform::TrayToolkit> toolkit = makeToolkit_();
 
@@ -79,7 +81,9 @@ void App::startTray() {
 
   std::unique_ptr<platform::TrayNotifyIcon> notifyIcon;
   if (auto err = toolkit->createNotifyIcon(*host, &notifyIcon)) {
-    return LogError("创建系统托盘失败: %v", *err);
+    LogError("创建系统托盘失败: %v", *err);
+    // No panel has taken the icon yet (none runs, or it starts later): the icon waits for one.
+    if (!notifyIcon) return;
   }
   ScopeExit releaseNotifyIcon([&notifyIcon] { notifyIcon->release(); });
 
@@ -97,6 +101,7 @@ void App::startTray() {
   if (auto err = notifyIcon->setVisible(true)) return LogError("显示系统托盘失败: %v", *err);
   notifyIcon->setMouseUpHandler(
       [this](int x, int y, int button) { handleTrayMouseUp(x, y, button); });
+  notifyIcon->setHeldHandler([this](bool held) { handleTrayHeld(held); });
 
   {
     std::lock_guard<std::mutex> lock(trayMu);

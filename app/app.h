@@ -36,6 +36,8 @@ class App {
   void showMainWindow();
   void quitFromTray();
   void handleTrayMouseUp(int x, int y, int button);
+  // Whether a notification area holds the icon: only then may the window be hidden.
+  void handleTrayHeld(bool held);
 
   // Builds the tray and runs its loop; the body of the tray thread.
   void startTray();

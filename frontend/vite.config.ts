@@ -1,6 +1,21 @@
 import react from '@vitejs/plugin-react';
-import { loadEnv } from 'vite';
+import { loadEnv, type Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
+
+// `npm run build` sets NODE_ENV itself; a `vite build` run by hand with NODE_ENV (or a .env file's
+// NODE_ENV) saying otherwise would ship React's development build, so it stops instead.
+const releaseIsProduction: Plugin = {
+  name: 'release-is-production',
+  apply: 'build',
+  configResolved(config) {
+    if (config.mode === 'production' && !config.isProduction) {
+      throw new Error(
+        `A release build must be a production build, but NODE_ENV is ${process.env.NODE_ENV}; ` +
+          'build it with `npm run build`.',
+      );
+    }
+  },
+};
 
 export default defineConfig(({ mode }) => {
   // A release build always talks to the program's own service: say so instead of ignoring silently.
@@ -13,7 +28,7 @@ export default defineConfig(({ mode }) => {
   // The shell serves dist from its own origin, so every asset is linked relatively.
   return {
     base: './',
-    plugins: [react()],
+    plugins: [react(), releaseIsProduction],
     build: {
       outDir: 'dist',
       emptyOutDir: true,

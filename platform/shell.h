@@ -22,12 +22,17 @@ class Context {
   // unmaximize), waits until that has been handled while dispatching the calling thread's own
   // main context, then makes the window visible.
   virtual void unminimise() = 0;
+  // Whether hiding the window leaves a way back to it (a tray icon that a notification area
+  // holds). While it does not, a close request and the page's hide request minimise the window
+  // instead, so that it stays in the task bar. Off at first; safe from any thread.
+  virtual void setHideable(bool hideable) = 0;
 };
 
 // The shell's operations. A null context ends the process with exit status 1.
 void WindowQuit(Context* ctx);
 void WindowShow(Context* ctx);
 void WindowUnminimise(Context* ctx);
+void WindowSetHideable(Context* ctx, bool hideable);
 
 struct Rgba {
   std::uint8_t r, g, b, a;

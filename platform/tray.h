@@ -53,6 +53,9 @@ struct TrayMenuEntry {
 // (right).
 using TrayMouseHandler = std::function<void(int x, int y, int button)>;
 
+// Learns whether a notification area holds the icon, so that the user can see and click it.
+using TrayHeldHandler = std::function<void(bool held)>;
+
 // The notification-area icon, bound to a host and created hidden with an empty menu. Setting the
 // picture, the tooltip or the visibility is one change each, skipped when the value is unchanged.
 class TrayNotifyIcon {
@@ -63,6 +66,8 @@ class TrayNotifyIcon {
   virtual TrayError setVisible(bool visible) = 0;
   virtual TrayError appendMenuEntry(const TrayMenuEntry& entry) = 0;
   virtual void setMouseUpHandler(TrayMouseHandler handler) = 0;
+  // Called at once with whether a notification area holds the icon now, then on every change.
+  virtual void setHeldHandler(TrayHeldHandler handler) = 0;
   // Removes the icon from the notification area.
   virtual void release() = 0;
 };
@@ -74,6 +79,8 @@ class TrayToolkit {
   // from it.
   virtual TrayError createHost(std::shared_ptr<TrayHost>* out) = 0;
   virtual TrayError createIcon(const TrayImage& image, std::unique_ptr<TrayIcon>* out) = 0;
+  // An error with *out set means that no notification area took the icon: the icon exists all
+  // the same and joins a notification area as soon as one appears.
   virtual TrayError createNotifyIcon(TrayHost& host, std::unique_ptr<TrayNotifyIcon>* out) = 0;
   // Handles the tray's events, and close requests from other threads, while the host exists.
   virtual void runLoop(TrayHost& host) = 0;

@@ -29,7 +29,9 @@ range() { sort -n | awk 'NR == 1 {low = $1} {high = $1} END {print low "-" high}
 probe=$build/tools/bench-host/bench_paint_probe
 bare=$build/tools/bench-host/bench_bare_webview
 static_copy=$profile/static-copy.html
-(cd frontend && node tools/static-copy.mjs "$static_copy" dist)
+# The page as the program embeds it: the build's own page folder.
+page=$(realpath "$build/page")
+(cd frontend && node tools/static-copy.mjs "$static_copy" "$page")
 
 # Round by round, so that a change in the machine's load falls on all three alike. The first round
 # warms the caches (fonts, libraries, the profile); it is not counted.

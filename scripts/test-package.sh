@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Validates the desktop entry and the AppStream metainfo, builds the Debian package, installs it
-# with apt-get, runs the installed program under Xvfb and removes the package again, whatever
-# fails on the way. Needs root (or sudo) and a build in build/ (scripts/test-host.sh makes one).
+# Validates the desktop entry and the AppStream metainfo, builds the Debian package, checks it with
+# lintian and its program's hardening, installs it with apt-get, runs the installed program under
+# Xvfb and removes the package again, whatever fails on the way. Needs root (or sudo) and a build in build/ (scripts/test-host.sh makes one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +16,19 @@ echo "== package: build"
 rm -f build/quoravel_*.deb
 (cd build && cpack -G DEB)
 deb=$(ls "$PWD"/build/quoravel_*.deb)
+
+echo "== package: lintian"
+# Any tag fails, info tags too: one that does not apply is overridden in the package's own lintian
+# overrides, with its reason, rather than left out here.
+lintian --fail-on error,warning,info --display-info "$deb"
+
+echo "== package: hardening of the packaged program"
+unpacked=build/package-contents
+rm -rf "$unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+# PIE, stack protector, fortify, RELRO and immediate binding, as dpkg-buildflags gives them here;
+# control-flow protection is not among this Debian release's flags.
+hardening-check --nocfprotection "$unpacked/usr/bin/quoravel"
 
 sudo=()
 ((EUID == 0)) || sudo=(sudo)

@@ -15,7 +15,17 @@ export type SnapshotAnswer =
   | { kind: 'raw'; body: string; status?: number; contentType?: string; delayMs?: number }
   | { kind: 'slow'; body: string; chunkBytes: number; intervalMs: number }
   | { kind: 'endless'; head: string; chunk: string; intervalMs: number }
+  | { kind: 'flood' } & Flooding
   | { kind: 'hold' };
+
+/** `head`, then `chunk` over and over at about this rate; `tail` after `totalBytes`, if given. */
+export interface Flooding {
+  head?: string;
+  chunk: string;
+  bytesPerSecond: number;
+  totalBytes?: number;
+  tail?: string;
+}
 
 export interface RequestHeaders {
   origin: string | null;
@@ -28,8 +38,8 @@ export interface RequestHeaders {
 }
 
 export interface ChannelStats {
-  snapshots: { id: number; outcome: string; headers: RequestHeaders }[];
-  streams: { outcome: string; headers: RequestHeaders }[];
+  snapshots: { id: number; outcome: string; headers: RequestHeaders; sentBytes?: number }[];
+  streams: { outcome: string; headers: RequestHeaders; sentBytes?: number }[];
   openStreams: number;
   held: number[];
   record: unknown;
@@ -97,6 +107,9 @@ export class FeedChannel {
   }
   dropStreams(mode: 'destroy' | 'end' = 'destroy') {
     return this.command('dropStreams', { mode });
+  }
+  floodStreams(flooding: Flooding) {
+    return this.command('floodStreams', flooding);
   }
   stats() {
     return this.command<ChannelStats>('stats');

@@ -122,8 +122,12 @@ describe('a hostile service', () => {
     await eventually(() => bannerState(page)).toEqual(shownAs(expected));
     const appliedAfterMs = Math.round(performance.now() - started);
     await settleBriefly(page);
-    report(`5 MB answer, ${name}`, { ...(await stopWatching(page)), roundTrips, appliedAfterMs });
+    const watched = await stopWatching(page);
+    report(`5 MB answer, ${name}`, { ...watched, roundTrips, appliedAfterMs });
     expect(await storedAnnouncement(page)).toEqual(expected);
+    // Parsing 5 MB takes tens of milliseconds; a loaded machine stretches a frame to a second or so.
+    expect(watched.longestFrameMs).toBeLessThan(8000);
+    expect(Math.max(...roundTrips)).toBeLessThan(8000);
     const { writes } = await feedLog(page);
     expect(writes.every((text) => text.length < 1000)).toBe(true);
   });

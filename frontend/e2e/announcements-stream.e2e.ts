@@ -57,9 +57,14 @@ describe('the event stream', () => {
     await eventually(() => streamOutcomes(feed)).toEqual(['open']);
     await feed.refuseStreams(refusal);
     await feed.dropStreams();
-    await eventually(() => streamOutcomes(feed)).toEqual(['closed', 'refused']);
+    // The page's clock stands still, and with it the reconnection delay, until moved.
+    await eventually(async () => {
+      await page.clock.runFor(100);
+      return streamOutcomes(feed);
+    }).toEqual(['closed', 'refused']);
     // Ten reconnection delays without another attempt.
-    await page.waitForTimeout(1000);
+    await page.clock.runFor(1000);
+    await settleBriefly(page);
     expect(await streamOutcomes(feed)).toEqual(['closed', 'refused']);
 
     await feed.refuseStreams(null);

@@ -149,6 +149,51 @@ describe('three-way calculator', () => {
   });
 });
 
+// While a number input holds text that is no number, its value is the empty text; that field must
+// fail validation, not count as an empty field.
+describe('a field holding text that is no number', () => {
+  it.each([
+    ['two-way', 'upper-odds', '0.95-', '请输入有效的上盘赔率'],
+    ['two-way', 'lower-rebate', '0.5e', '请输入 0 至 100 的返利比例'],
+    ['three-way', 'three-a-rebate', '1.5-', '请输入 0 至 100 的返利比例'],
+  ])(
+    '%s %s holding "%s" gets its message and no new result, and reset clears it',
+    async (mode, id, text, message) => {
+      const { page, context, errors } = await openPage(browser, inject('pageUrl'));
+      if (mode === 'three-way') await page.getByRole('tab', { name: '三门' }).click();
+      await typeInto(page, mode === 'two-way' ? twoMarketTexts : threeMarketTexts);
+      await page.getByRole('button', { name: '计算' }).click();
+      const metrics = page.locator('.result-metrics dd');
+      await expect.poll(() => metrics.count()).toBeGreaterThan(0);
+      const shown = await metrics.allTextContents();
+
+      const input = page.locator(`#${id}`);
+      await typeInto(page, { [id]: text });
+      expect(await input.evaluate((element: HTMLInputElement) => element.validity.badInput)).toBe(
+        true,
+      );
+      await input.press('Enter');
+      const fieldErrors = () =>
+        page
+          .locator('.field-error')
+          .evaluateAll((paragraphs) => paragraphs.map(({ id, textContent }) => [id, textContent]));
+      await expect.poll(fieldErrors).toEqual([[`${id}-error`, message]]);
+      expect(await metrics.allTextContents()).toEqual(shown);
+
+      await page.getByRole('button', { name: '重置输入' }).click();
+      await expect.poll(fieldErrors).toEqual([]);
+      expect(
+        await input.evaluate((element: HTMLInputElement) => [
+          element.value,
+          element.validity.badInput,
+        ]),
+      ).toEqual(['', false]);
+      expect(errors).toEqual([]);
+      await context.close();
+    },
+  );
+});
+
 describe('drafts', () => {
   it('survive a reload as compact JSON, while results and the tab start afresh', async () => {
     const { page, context } = await openPage(browser, inject('pageUrl'));

@@ -96,9 +96,6 @@ GtkWindow* CreateMainWindow(const WindowOptions& options) {
   }
   SetBackground(window, options.background);
   SetIcons(window);
-  if (options.hideOnClose) {
-    g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
-  }
   Centre(window, options.width, options.height);
   SetServerBackground(window, options.background);
   return window;

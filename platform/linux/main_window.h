@@ -7,7 +7,7 @@
 namespace platform::linux_shell {
 
 // The hidden, undecorated main window at its sizes, colour, title and icons, centred in the work
-// area of its monitor. A close request hides it when the options ask for that.
+// area of its monitor. What a close request does is the shell's to connect.
 GtkWindow* CreateMainWindow(const WindowOptions& options);
 
 // Left or top edge that centres a window of the given size in the work area (integer division).

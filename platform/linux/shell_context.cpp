@@ -67,6 +67,15 @@ void ShowFirstTime(ShellState* state) {
   gtk_widget_show(GTK_WIDGET(state->window));
 }
 
+void HideWindow(ShellState* state) {
+  if (state->window == nullptr) return;
+  if (state->hideable.load()) {
+    gtk_widget_hide(GTK_WIDGET(state->window));
+  } else {
+    gtk_window_iconify(state->window);
+  }
+}
+
 void ShellContext::quit() {
   RunOnMainThread([] {
     if (gtk_main_level() > 0) gtk_main_quit();
@@ -109,6 +118,8 @@ void ShellContext::unminimise() {
   });
 }
 
+void ShellContext::setHideable(bool hideable) { state_->hideable.store(hideable); }
+
 }  // namespace platform::linux_shell
 
 namespace platform {
@@ -128,5 +139,6 @@ Context* Require(Context* ctx) {
 void WindowQuit(Context* ctx) { Require(ctx)->quit(); }
 void WindowShow(Context* ctx) { Require(ctx)->show(); }
 void WindowUnminimise(Context* ctx) { Require(ctx)->unminimise(); }
+void WindowSetHideable(Context* ctx, bool hideable) { Require(ctx)->setHideable(hideable); }
 
 }  // namespace platform

@@ -13,6 +13,7 @@ class ShellContext final : public Context {
   void quit() override;
   void show() override;
   void unminimise() override;
+  void setHideable(bool hideable) override;
 
  private:
   ShellState* state_;
@@ -20,5 +21,9 @@ class ShellContext final : public Context {
 
 // Shows the window for the first completed navigation (or a crashed web process) only once.
 void ShowFirstTime(ShellState* state);
+
+// Hides the window for a close request or the page's hide request while something can show it
+// again; otherwise minimises it, so that the task bar still can.
+void HideWindow(ShellState* state);
 
 }  // namespace platform::linux_shell

@@ -27,6 +27,11 @@ void OnWindowDestroyed(GtkWidget*, gpointer data) {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
+gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
+  linux_shell::HideWindow(static_cast<ShellState*>(data));
+  return TRUE;  // the window stays
+}
+
 std::string DisplayError() {
   const char* name = gdk_get_display_arg_name();
   if (name == nullptr) name = g_getenv("DISPLAY");
@@ -70,6 +75,9 @@ std::string Run(const WindowOptions& options) {
 
   state->window = linux_shell::CreateMainWindow(options);
   g_signal_connect(state->window, "destroy", G_CALLBACK(OnWindowDestroyed), state);
+  if (options.hideOnClose) {
+    g_signal_connect(state->window, "delete-event", G_CALLBACK(OnDeleteEvent), state);
+  }
   WebKitWebView* view = linux_shell::CreateWebView(state, options);
   if (view == nullptr) {
     linux_shell::ShellLog("desktop shell: the web view cannot be created");

@@ -1,9 +1,11 @@
-// What the shell keeps for the main window while it runs. Touched on the main thread only.
+// What the shell keeps for the main window while it runs. Touched on the main thread only, but for
+// hideable.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <memory>
 
 #include "platform/common/page_server.h"
@@ -32,6 +34,8 @@ struct ShellState {
   std::unique_ptr<PageServer> pages;
   // Loads of the page after its process ended: three within a minute at most.
   ReloadBudget reloads{3, std::chrono::minutes(1)};
+  // Set from the tray's thread, read here when the window is to be hidden.
+  std::atomic<bool> hideable{false};
 };
 
 }  // namespace platform::linux_shell

@@ -12,11 +12,6 @@ constexpr glong kTooltipMaxChars = 127;
 
 std::string ErrorText(const GError* error) { return error->message; }
 
-struct ReRegistration {
-  NotifyIcon* icon;
-  std::string owner;
-};
-
 }  // namespace
 
 TrayError Icon::Create(const TrayImage& image, std::unique_ptr<TrayIcon>* out) {
@@ -39,17 +34,19 @@ TrayError Icon::Create(const TrayImage& image, std::unique_ptr<TrayIcon>* out) {
 }
 
 NotifyIcon::NotifyIcon(GDBusConnection* connection)
-    : connection_(G_DBUS_CONNECTION(g_object_ref(connection))), cancellable_(g_cancellable_new()) {}
+    : connection_(G_DBUS_CONNECTION(g_object_ref(connection))),
+      context_(g_main_context_ref_thread_default()),
+      cancellable_(g_cancellable_new()) {}
 
 NotifyIcon::~NotifyIcon() { release(); }
 
 TrayError NotifyIcon::Create(Host& host, std::unique_ptr<TrayNotifyIcon>* out) {
   std::unique_ptr<NotifyIcon> icon(new NotifyIcon(host.connection()));
   if (auto err = icon->exportObjects()) return err;
-  if (auto err = icon->registerWithWatcher()) return err;
+  TrayError registered = icon->registerWithWatcher();
   icon->watchWatcher();
   *out = std::move(icon);
-  return std::nullopt;
+  return registered;
 }
 
 TrayError NotifyIcon::exportObjects() {
@@ -74,55 +71,6 @@ TrayError NotifyIcon::exportObjects() {
       nullptr, &error);
   if (!menuRegistration_) return ErrorText(error);
   return std::nullopt;
-}
-
-TrayError NotifyIcon::registerWithWatcher() {
-  const char* self = g_dbus_connection_get_unique_name(connection_.get());
-  g_autoptr(GDBusMessage) call = g_dbus_message_new_method_call(kWatcherName, kWatcherPath,
-                                                                kWatcherInterface, kRegisterMethod);
-  g_dbus_message_set_body(call, g_variant_new("(s)", self));
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GDBusMessage) reply = g_dbus_connection_send_message_with_reply_sync(
-      connection_.get(), call, G_DBUS_SEND_MESSAGE_FLAGS_NONE, -1, nullptr, nullptr, &error);
-  if (!reply) return ErrorText(error);
-  if (g_dbus_message_to_gerror(reply, &error)) return ErrorText(error);
-  // The reply comes from the watcher's unique name: the owner that now holds our item.
-  watcherOwner_ = g_dbus_message_get_sender(reply) ? g_dbus_message_get_sender(reply) : "";
-  return std::nullopt;
-}
-
-void NotifyIcon::watchWatcher() {
-  watch_ = g_bus_watch_name_on_connection(
-      connection_.get(), kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-      [](GDBusConnection*, const char*, const char* owner, gpointer self) {
-        static_cast<NotifyIcon*>(self)->onWatcherAppeared(owner);
-      },
-      [](GDBusConnection*, const char*, gpointer self) {
-        static_cast<NotifyIcon*>(self)->watcherOwner_.clear();
-      },
-      this, nullptr);
-}
-
-// A new watcher knows nothing of us: register again, and the host reads the item afresh.
-void NotifyIcon::onWatcherAppeared(const char* owner) {
-  if (watcherOwner_ == owner) return;
-  g_dbus_connection_call(
-      connection_.get(), kWatcherName, kWatcherPath, kWatcherInterface, kRegisterMethod,
-      g_variant_new("(s)", g_dbus_connection_get_unique_name(connection_.get())), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<ReRegistration> job(static_cast<ReRegistration*>(data));
-        g_autoptr(GError) error = nullptr;
-        g_autoptr(GVariant) reply =
-            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-        if (!reply) {
-          g_warning("registering the tray icon again failed: %s", error->message);
-          return;
-        }
-        job->icon->watcherOwner_ = job->owner;
-      },
-      new ReRegistration{this, owner});
 }
 
 TrayError NotifyIcon::emit(const char* path, const char* interface, const char* signal,
@@ -177,11 +125,15 @@ void NotifyIcon::release() {
   if (released_) return;
   released_ = true;
   g_cancellable_cancel(cancellable_.get());
+  stopRetrying();
   if (watch_) g_bus_unwatch_name(watch_);
   // The watcher drops the item once these objects, or the whole connection, are gone.
   if (itemRegistration_) g_dbus_connection_unregister_object(connection_.get(), itemRegistration_);
   if (menuRegistration_) g_dbus_connection_unregister_object(connection_.get(), menuRegistration_);
   watch_ = itemRegistration_ = menuRegistration_ = 0;
+  watcherOwner_.clear();
+  ownerNow_.clear();
+  setHeld(false);
 }
 
 void NotifyIcon::ItemCall(GDBusConnection*, const char*, const char*, const char*,
@@ -224,6 +176,15 @@ GVariant* NotifyIcon::itemProperty(const char* name, GError** error) {
   if (g_str_equal(name, "Status")) return g_variant_new_string(visible_ ? "Active" : "Passive");
   if (g_str_equal(name, "Menu")) return g_variant_new_object_path(kMenuPath);
   if (g_str_equal(name, "ItemIsMenu")) return g_variant_new_boolean(FALSE);
+  // The picture goes by pixmap alone: no theme names, overlay, attention state or window.
+  if (g_str_equal(name, "WindowId")) return g_variant_new_int32(0);
+  for (const char* empty : {"IconName", "IconThemePath", "OverlayIconName", "AttentionIconName",
+                            "AttentionMovieName"}) {
+    if (g_str_equal(name, empty)) return g_variant_new_string("");
+  }
+  if (g_str_equal(name, "OverlayIconPixmap") || g_str_equal(name, "AttentionIconPixmap")) {
+    return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
+  }
   if (g_str_equal(name, "IconPixmap") || g_str_equal(name, "ToolTip")) {
     GVariantBuilder pixmaps;
     g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));

@@ -26,7 +26,8 @@ class Icon : public TrayIcon {
 
 class NotifyIcon : public TrayNotifyIcon {
  public:
-  // Exports the item and its menu (hidden, no entries), then registers with the watcher.
+  // Exports the item and its menu (hidden, no entries), then registers with the watcher. When that
+  // fails the item is kept all the same, and registers with whichever watcher owns the name next.
   static TrayError Create(Host& host, std::unique_ptr<TrayNotifyIcon>* out);
   ~NotifyIcon() override;
 
@@ -35,6 +36,7 @@ class NotifyIcon : public TrayNotifyIcon {
   TrayError setVisible(bool visible) override;
   TrayError appendMenuEntry(const TrayMenuEntry& entry) override;
   void setMouseUpHandler(TrayMouseHandler handler) override;
+  void setHeldHandler(TrayHeldHandler handler) override;
   void release() override;
 
  private:
@@ -43,6 +45,12 @@ class NotifyIcon : public TrayNotifyIcon {
   TrayError registerWithWatcher();
   void watchWatcher();
   void onWatcherAppeared(const char* owner);
+  void onWatcherVanished();
+  void registerWith(const std::string& owner);
+  void onRegistrationAnswered(const std::string& owner, const GError* error);
+  void retryLater();
+  void stopRetrying();
+  void setHeld(bool held);
   TrayError emit(const char* path, const char* interface, const char* signal, GVariant* parameters);
 
   // D-Bus entry points, reached through the static trampolines of the interface tables.
@@ -65,6 +73,7 @@ class NotifyIcon : public TrayNotifyIcon {
   void runMenuEvent(int id, const char* eventId);
 
   ConnectionPtr connection_;
+  MainContextPtr context_;  // the tray thread's, where the retries wait
   CancellablePtr cancellable_;
   NodeInfoPtr itemInfo_;
   NodeInfoPtr menuInfo_;
@@ -72,6 +81,12 @@ class NotifyIcon : public TrayNotifyIcon {
   guint menuRegistration_ = 0;
   guint watch_ = 0;
   std::string watcherOwner_;  // the watcher that holds our registration
+  std::string ownerNow_;      // the watcher's name owner, as the watch last told
+  std::string warnedOwner_;   // the watcher whose refusal was logged last
+  GSource* retry_ = nullptr;  // the next attempt with ownerNow_, while one waits
+  int attempts_ = 0;          // with ownerNow_ so far
+  bool held_ = false;
+  TrayHeldHandler heldHandler_;
   bool released_ = false;
 
   int iconWidth_ = 0;

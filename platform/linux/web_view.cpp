@@ -64,10 +64,6 @@ gboolean OnWebViewDraw(GtkWidget*, cairo_t*, gpointer data) {
   return TRUE;  // the web view's own drawing waits
 }
 
-void HideWindow(ShellState* state) {
-  if (state->window != nullptr) gtk_widget_hide(GTK_WIDGET(state->window));
-}
-
 void OnBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* state = static_cast<ShellState*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);

@@ -52,12 +52,22 @@ TEST(InstalledPackageTest, DesktopFilesNameTheProgramAndItsIcons) {
             std::string::npos);
 }
 
+// Named once, at the oldest version that the program accepts.
 TEST(InstalledPackageTest, DependsOnTheWebViewRuntimeTheProgramAccepts) {
   std::string depends = Capture("dpkg-query -W -f='${Depends}' quoravel");
   EXPECT_NE(depends.find(
                 "libwebkit2gtk-4.1-0 (>= " + platform::ToString(platform::kMinimumRuntime) + ")"),
             std::string::npos)
       << depends;
+  int entries = 0;
+  std::istringstream list(depends);
+  for (std::string entry; std::getline(list, entry, ',');) {
+    std::istringstream words(entry);
+    std::string package;
+    words >> package;
+    if (package == "libwebkit2gtk-4.1-0") ++entries;
+  }
+  EXPECT_EQ(entries, 1) << depends;
 }
 
 TEST(InstalledPackageTest, InstalledProgramShowsItsPageInAWindowOfItsDesktopEntry) {

@@ -67,6 +67,8 @@ TEST(AppLifecycleTest, ShutdownWithoutTrayHostClosesNothing) {
 TEST(AppLifecycleTest, BuildsTheTrayInOrderAndShutdownClosesItsHost) {
   auto tray = std::make_shared<FakeTray>();
   auto app = MakeApp(tray);
+  FakeContext ctx;
+  app->ctx = &ctx;
   tray_test::StderrCapture capture;
   {
     RunningTray running(*app, *tray);
@@ -74,7 +76,8 @@ TEST(AppLifecycleTest, BuildsTheTrayInOrderAndShutdownClosesItsHost) {
     EXPECT_EQ(tray->journal(),
               (Journal{"createHost", "createIcon", "createNotifyIcon", "setIcon",
                        "setTooltip:Quoravel", "appendMenuEntry:显示主页面", "appendMenuEntry:退出",
-                       "setVisible:true", "setMouseUpHandler", "runLoop"}));
+                       "setVisible:true", "setMouseUpHandler", "setHeldHandler", "runLoop"}));
+    EXPECT_TRUE(ctx.hideable());
     EXPECT_EQ(tray->iconWidth, 128);
     EXPECT_EQ(tray->iconHeight, 128);
 
@@ -109,6 +112,8 @@ TEST(AppLifecycleTest, ShutdownWhileTheTrayIsBuildingReturnsAtOnce) {
   auto tray = std::make_shared<FakeTray>();
   tray->holdAt = "createNotifyIcon";
   auto app = MakeApp(tray);
+  FakeContext ctx;
+  app->ctx = &ctx;
   std::thread trayThread([&app] { app->startTray(); });
   ASSERT_TRUE(tray->waitForEntry("createNotifyIcon", seconds(5)));
 
@@ -120,6 +125,32 @@ TEST(AppLifecycleTest, ShutdownWhileTheTrayIsBuildingReturnsAtOnce) {
   ASSERT_TRUE(tray->waitForEntry("runLoop", seconds(5)));
   app->shutdown(nullptr);
   trayThread.join();
+}
+
+TEST(AppLifecycleTest, AnIconNoNotificationAreaTookIsKeptAndTheWindowMinimisesUntilOneDoes) {
+  auto tray = std::make_shared<FakeTray>();
+  tray->failAt = "createNotifyIcon";
+  tray->keepIconOnFailure = true;
+  auto app = MakeApp(tray);
+  FakeContext ctx;
+  app->ctx = &ctx;
+  tray_test::StderrCapture capture;
+  {
+    RunningTray running(*app, *tray);
+    EXPECT_TRUE(HasTrayHost(*app));
+    const std::regex entry(
+        R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} 创建系统托盘失败: refused\nat the second line\n$)");
+    EXPECT_TRUE(std::regex_match(capture.text(), entry)) << capture.text();
+    EXPECT_EQ(Count(tray->journal(), "setVisible:true"), 1);
+    EXPECT_FALSE(ctx.hideable());
+
+    // A panel appears and takes the icon, then goes away again.
+    tray->held(true);
+    EXPECT_TRUE(ctx.hideable());
+    tray->held(false);
+    EXPECT_FALSE(ctx.hideable());
+    app->shutdown(&ctx);
+  }
 }
 
 struct FailingStep {

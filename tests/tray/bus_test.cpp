@@ -103,29 +103,49 @@ class RunningTrayTest : public BusTest {
   std::string item_;
 };
 
-struct TextProperty {
+struct PropertyCase {
   const char* name;
-  const char* expected;
+  const char* printed;  // g_variant_print of the value; null: checked elsewhere
 };
 
-TEST_F(RunningTrayTest, ItemDescribesItself) {
-  for (const TextProperty& p :
-       {TextProperty{"Category", "ApplicationStatus"}, TextProperty{"Id", QUORAVEL_APP_ID},
-        TextProperty{"Title", "Quoravel"}, TextProperty{"Status", "Active"},
-        TextProperty{"Menu", kMenuPath}}) {
-    g_autoptr(GVariant) value = itemProperty(p.name);
-    ASSERT_NE(value, nullptr);
-    EXPECT_STREQ(g_variant_get_string(value, nullptr), p.expected) << p.name;
-  }
-  g_autoptr(GVariant) isMenu = itemProperty("ItemIsMenu");
-  ASSERT_NE(isMenu, nullptr);
-  EXPECT_FALSE(g_variant_get_boolean(isMenu));
+// Every property of the item's interface, with its empty value where the item has none: hosts
+// ask for each of them, by Get or by GetAll.
+const PropertyCase kItemProperties[] = {
+    {"Category", "'ApplicationStatus'"},
+    {"Id", "'" QUORAVEL_APP_ID "'"},
+    {"Title", "'Quoravel'"},
+    {"Status", "'Active'"},
+    {"WindowId", "0"},
+    {"IconName", "''"},
+    {"IconThemePath", "''"},
+    {"IconPixmap", nullptr},
+    {"OverlayIconName", "''"},
+    {"OverlayIconPixmap", "@a(iiay) []"},
+    {"AttentionIconName", "''"},
+    {"AttentionIconPixmap", "@a(iiay) []"},
+    {"AttentionMovieName", "''"},
+    {"ToolTip", "('', @a(iiay) [], 'Quoravel', '')"},
+    {"ItemIsMenu", "false"},
+    {"Menu", "objectpath '/MenuBar'"},
+};
 
-  g_autoptr(GVariant) tooltip = itemProperty("ToolTip");
-  ASSERT_NE(tooltip, nullptr);
-  const char* title = nullptr;
-  g_variant_get_child(tooltip, 2, "&s", &title);
-  EXPECT_STREQ(title, "Quoravel");
+TEST_F(RunningTrayTest, ItemAnswersEveryPropertyByGetAndGetAll) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) all = watcher_->call(item_, kItemPath, "org.freedesktop.DBus.Properties",
+                                           "GetAll", g_variant_new("(s)", kItemInterface), &error);
+  ASSERT_NE(all, nullptr) << error->message;
+  g_autoptr(GVariant) values = g_variant_get_child_value(all, 0);
+  EXPECT_EQ(g_variant_n_children(values), std::size(kItemProperties));
+  for (const PropertyCase& p : kItemProperties) {
+    g_autoptr(GVariant) value = itemProperty(p.name);
+    g_autoptr(GVariant) listed = g_variant_lookup_value(values, p.name, nullptr);
+    ASSERT_NE(value, nullptr) << p.name;
+    ASSERT_NE(listed, nullptr) << p.name << " is missing from GetAll";
+    EXPECT_TRUE(g_variant_equal(value, listed)) << p.name;
+    if (!p.printed) continue;
+    g_autofree gchar* printed = g_variant_print(value, TRUE);
+    EXPECT_STREQ(printed, p.printed) << p.name;
+  }
 }
 
 TEST_F(RunningTrayTest, IconPixmapIsThePictureInNetworkOrderArgb) {
@@ -306,6 +326,7 @@ class WaitingContext : public platform::Context {
  public:
   void quit() override {}
   void show() override { shown = true; }
+  void setHideable(bool) override {}
   void unminimise() override {
     own = g_main_context_get_thread_default();
     while (!released) g_main_context_iteration(own, TRUE);
@@ -344,15 +365,98 @@ TEST_F(BusTest, ShutdownWhileAHandlerWaitsForTheMainThreadDoesNotDeadlock) {
   EXPECT_FALSE(HasTrayHost(*app));
 }
 
-TEST_F(BusTest, WithoutAWatcherTheNotificationIconFails) {
+// How a panel's watcher meets the item: it may start after the program, replace the watcher the
+// item was registered with, and take the watcher's name before it serves the watcher's object.
+struct WatcherArrival {
+  const char* name;
+  bool firstWatcher;  // a watcher that serves at once holds the item before this one comes
+  bool presentAtStart;
+  TestWatcher::Serving serving;
+};
+
+void PrintTo(const WatcherArrival& c, std::ostream* out) { *out << c.name; }
+
+class WatcherArrivalTest : public BusTest, public testing::WithParamInterface<WatcherArrival> {};
+
+// The tray thread of an App, shut down and joined however the test ends.
+class TrayThread {
+ public:
+  explicit TrayThread(app::App& app) : app_(app), thread_([&app] { app.startTray(); }) {}
+  ~TrayThread() { stop(); }
+  void stop() {
+    if (!thread_.joinable()) return;
+    app_.shutdown(app_.ctx);
+    thread_.join();
+  }
+
+ private:
+  app::App& app_;
+  std::thread thread_;
+};
+
+TEST_P(WatcherArrivalTest, TheItemRegistersWithTheWatcherThatServes) {
+  const WatcherArrival& c = GetParam();
+  std::unique_ptr<TestWatcher> watcher;
+  if (c.firstWatcher || c.presentAtStart) {
+    watcher = std::make_unique<TestWatcher>(
+        bus_->address(), c.firstWatcher ? TestWatcher::Serving::kAtOnce : c.serving);
+  }
+  FakeContext ctx;
   auto app = RealApp();
+  app->ctx = &ctx;
   tray_test::StderrCapture capture;
-  app->startTray();
-  const std::regex entry(
-      R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} 创建系统托盘失败: .*StatusNotifierWatcher.*\n$)");
-  EXPECT_TRUE(std::regex_match(capture.text(), entry)) << capture.text();
-  EXPECT_FALSE(HasTrayHost(*app));
+  TrayThread trayThread(*app);
+  ASSERT_TRUE(Eventually([&] { return HasTrayHost(*app); })) << capture.text();
+  if (c.firstWatcher) {
+    ASSERT_TRUE(watcher->waitForItems(1));
+    EXPECT_TRUE(Eventually([&] { return ctx.hideable(); }));
+    watcher.reset();
+    EXPECT_TRUE(Eventually([&] { return !ctx.hideable(); }));
+  }
+  if (!watcher) watcher = std::make_unique<TestWatcher>(bus_->address(), c.serving);
+  if (c.serving == TestWatcher::Serving::kLater) {
+    ASSERT_TRUE(watcher->waitForRefusedCalls(1));
+    EXPECT_FALSE(ctx.hideable());
+    watcher->serveObject();
+  }
+
+  ASSERT_TRUE(watcher->waitForItems(1)) << capture.text();
+  const std::string item = watcher->items()[0];
+  g_autoptr(GVariant) status =
+      watcher->property(item, kItemPath, kItemInterface, "Status", nullptr);
+  ASSERT_NE(status, nullptr);
+  EXPECT_STREQ(g_variant_get_string(status, nullptr), "Active");
+  EXPECT_TRUE(Eventually([&] { return ctx.hideable(); }));
+
+  trayThread.stop();
+  // One entry when no watcher took the item at start; every entry in the program's own format.
+  const std::string log = capture.text();
+  const std::regex entry(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} [^\n]+\n)");
+  const std::regex startFailure(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} 创建系统托盘失败: )");
+  std::size_t entries = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), entry); it != std::sregex_iterator();
+       ++it) {
+    EXPECT_EQ(it->position(), static_cast<long>(entries)) << log;
+    entries += it->length();
+  }
+  EXPECT_EQ(entries, log.size()) << log;
+  const long failures =
+      std::distance(std::sregex_iterator(log.begin(), log.end(), startFailure), {});
+  EXPECT_EQ(failures, c.firstWatcher ? 0 : 1) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, WatcherArrivalTest,
+                         testing::Values(WatcherArrival{"StartsAfterTheProgram", false, false,
+                                                        TestWatcher::Serving::kAtOnce},
+                                         WatcherArrival{"StartsAfterTheProgramAndServesLater",
+                                                        false, false, TestWatcher::Serving::kLater},
+                                         WatcherArrival{"HasTheNameAtStartAndServesLater", false,
+                                                        true, TestWatcher::Serving::kLater},
+                                         WatcherArrival{"ReplacesTheFirstAndServesLater", true,
+                                                        false, TestWatcher::Serving::kLater}),
+                         [](const testing::TestParamInfo<WatcherArrival>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(BusTest, WithoutABusTheHostFails) {
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quoravel-test-bus", 1);

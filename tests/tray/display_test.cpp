@@ -9,7 +9,7 @@
 
 #include "support/private_bus.h"
 #include "support/test_watcher.h"
-#include "tests/shell/display/desktop_harness.h"
+#include "tests/shell/display/program.h"
 
 namespace {
 
@@ -42,34 +42,44 @@ class ProgramTrayTest : public testing::Test {
                                    });
   }
 
-  // The item of the one program started so far.
-  std::string waitForItem(Child& program) {
-    const bool registered = watcher_->waitForItems(1, 30s);
+  // The item of the one program started so far. It answers only once the tray is complete, and
+  // by then the shell knows that a panel holds the icon, so that hiding the window is safe.
+  std::string waitForItem(Child& program, TestWatcher& watcher) {
+    const bool registered = watcher.waitForItems(1, 30s);
     EXPECT_TRUE(registered) << "no item registered; stderr: " << program.stderrText();
-    return registered ? watcher_->items()[0] : "";
+    if (!registered) return "";
+    const std::string item = watcher.items()[0];
+    g_autoptr(GVariant) status =
+        watcher.property(item, kItemPath, kItemInterface, "Status", nullptr);
+    EXPECT_NE(status, nullptr);
+    return item;
   }
+  std::string waitForItem(Child& program) { return waitForItem(program, *watcher_); }
 
   static bool windowViewable(Child& program) {
     const unsigned long window = shell_test::FindWindow(program.pid());
     return window != 0 && shell_test::WindowGeometry(window).viewable;
   }
 
-  // Hides the window with the window manager's close request until it stays hidden. The tray's
-  // show reaches the main thread as two queued steps (restore, then show), so a close request
-  // that lands between them is undone by the second; a person cannot click that fast.
-  static bool hideUntilSettled(Child& program, unsigned long window) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      shell_test::SendCloseRequest(window);
-      if (!WaitUntil([&] { return !windowViewable(program); })) return false;
-      if (!WaitUntil([&] { return windowViewable(program); }, 500ms)) return true;
-    }
-    return false;
+  // The icon's show reaches the main thread in steps (restore, show, then show and focus); the
+  // window is back once the last has given it the keyboard focus, and a close request sent
+  // before that could be undone by a step still to come.
+  bool waitUntilBack(unsigned long window) {
+    return WaitUntil([&] {
+      return shell_test::WindowGeometry(window).viewable && shell_test::FocusedWindow() == window;
+    });
+  }
+
+  static bool hide(Child& program, unsigned long window) {
+    shell_test::SendCloseRequest(window);
+    return WaitUntil([&] { return !windowViewable(program); });
   }
 
   void call(const std::string& item, const char* path, const char* interface, const char* method,
-            GVariant* parameters) {
+            GVariant* parameters, TestWatcher* watcher = nullptr) {
     g_autoptr(GError) error = nullptr;
-    g_autoptr(GVariant) reply = watcher_->call(item, path, interface, method, parameters, &error);
+    g_autoptr(GVariant) reply = (watcher ? watcher : watcher_.get())
+                                    ->call(item, path, interface, method, parameters, &error);
     ASSERT_NE(reply, nullptr) << method << ": " << error->message;
   }
 
@@ -142,38 +152,69 @@ TEST_F(ProgramTrayTest, ActivateAndShowEntryBringTheHiddenWindowBack) {
   ASSERT_TRUE(WaitUntil([&] { return windowViewable(*program); })) << program->stderrText();
 
   const unsigned long window = shell_test::FindWindow(program->pid());
-  shell_test::SendCloseRequest(window);
-  ASSERT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
+  ASSERT_TRUE(hide(*program, window));
   call(item, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 5, 5));
-  EXPECT_TRUE(WaitUntil([&] { return windowViewable(*program); }));
+  EXPECT_TRUE(waitUntilBack(window));
 
-  ASSERT_TRUE(hideUntilSettled(*program, window));
+  ASSERT_TRUE(hide(*program, window));
   clickMenu(item, 1);
-  EXPECT_TRUE(WaitUntil([&] { return windowViewable(*program); }));
+  EXPECT_TRUE(waitUntilBack(window));
 
   // A right click only opens the menu, which the panel draws: the hidden window stays hidden.
-  ASSERT_TRUE(hideUntilSettled(*program, window));
+  ASSERT_TRUE(hide(*program, window));
   call(item, kItemPath, kItemInterface, "ContextMenu", g_variant_new("(ii)", 5, 5));
   EXPECT_FALSE(WaitUntil([&] { return windowViewable(*program); }, 1500ms));
   EXPECT_TRUE(program->running());
 }
 
-TEST_F(ProgramTrayTest, WithoutAWatcherTheLogSaysSoOnceAndTheWindowStillWorks) {
+TEST_F(ProgramTrayTest, CloseRequestAndHideButtonHideTheWindowWhileAPanelHoldsTheIcon) {
+  TempDir config;
+  auto program = start(config);
+  const std::string item = waitForItem(*program);
+  ASSERT_FALSE(item.empty());
+  const unsigned long window = shell_test::WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+
+  for (const char* how : {"close request", "hide button"}) {
+    if (std::string(how) == "close request") {
+      shell_test::SendCloseRequest(window);
+    } else {
+      const shell_test::Geometry g = shell_test::WindowGeometry(window);
+      // The middle of the button, clear of the 6-pixel resize band.
+      shell_test::Xdotool("mousemove " +
+                          std::to_string(g.x + g.width - shell_test::kHideButtonWidth / 2) + " " +
+                          std::to_string(g.y + shell_test::kTitleBarHeight / 2) + " click 1");
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !shell_test::WindowGeometry(window).viewable; })) << how;
+    EXPECT_TRUE(program->running()) << how;
+    EXPECT_EQ(shell_test::FindWindow(program->pid()), window) << how << ": destroyed, not hidden";
+
+    call(item, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 5, 5));
+    EXPECT_TRUE(waitUntilBack(window)) << how;
+  }
+}
+
+TEST_F(ProgramTrayTest, AWatcherThatStartsAfterTheProgramGetsTheItemAndTheLogSaysSoOnce) {
   watcher_.reset();
   TempDir config;
   auto program = start(config);
   ASSERT_TRUE(WaitUntil([&] { return windowViewable(*program); })) << program->stderrText();
   ASSERT_TRUE(WaitUntil(
       [&] { return program->stderrText().find("创建系统托盘失败: ") != std::string::npos; }));
+
+  TestWatcher late(bus_->address());
+  const std::string item = waitForItem(*program, late);
+  ASSERT_FALSE(item.empty());
+  const unsigned long window = shell_test::FindWindow(program->pid());
+  ASSERT_TRUE(hide(*program, window));
+  call(item, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 5, 5), &late);
+  EXPECT_TRUE(waitUntilBack(window));
+
   const std::string log = program->stderrText();
   const std::regex entry(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} 创建系统托盘失败: )");
   const auto found =
       std::distance(std::sregex_iterator(log.begin(), log.end(), entry), std::sregex_iterator());
   EXPECT_EQ(found, 1) << log;
-
-  shell_test::SendCloseRequest(shell_test::FindWindow(program->pid()));
-  EXPECT_TRUE(WaitUntil([&] { return !windowViewable(*program); }));
-  EXPECT_TRUE(program->running());
 }
 
 TEST_F(ProgramTrayTest, ARestartedWatcherGetsTheItemBack) {

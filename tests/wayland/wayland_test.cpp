@@ -39,6 +39,15 @@ class WaylandTest : public testing::Test {
     return WaitUntil([&] { return !FindPage(weston_.screenshot()); });
   }
 
+  // The item answers only once the tray is complete; by then the shell knows that a panel holds
+  // the icon, and hides the window rather than minimising it.
+  void waitForHeldIcon() {
+    ASSERT_TRUE(watcher_.waitForItems(1, 30s)) << program_->stderrText();
+    g_autoptr(GVariant) status = watcher_.property(watcher_.items()[0], "/StatusNotifierItem",
+                                                   "org.kde.StatusNotifierItem", "Status", nullptr);
+    ASSERT_NE(status, nullptr);
+  }
+
   // The tray's left click, as a panel sends it.
   void activateTrayItem() {
     ASSERT_TRUE(watcher_.waitForItems(1, 30s)) << program_->stderrText();
@@ -66,6 +75,7 @@ TEST_F(WaylandTest, ShowsItsWindowWithThePageAndDarkNumberFields) {
 
 TEST_F(WaylandTest, CloseRequestHidesTheWindowAndTheTrayShowsItAgain) {
   ASSERT_TRUE(waitForPage());
+  waitForHeldIcon();
 
   // The compositor's close request goes to the window of the program's application id.
   EXPECT_EQ(weston_.request("close " QUORAVEL_APP_ID), "ok") << weston_.log();
@@ -79,6 +89,7 @@ TEST_F(WaylandTest, CloseRequestHidesTheWindowAndTheTrayShowsItAgain) {
 TEST_F(WaylandTest, HideButtonHidesTheWindowAndTheTrayShowsItAgain) {
   std::optional<Geometry> page = waitForPage();
   ASSERT_TRUE(page);
+  waitForHeldIcon();
 
   // The middle of the button, clear of the 6-pixel resize band.
   EXPECT_EQ(

@@ -15,9 +15,20 @@ export interface FeedHarness {
   unmount: () => void;
 }
 
+/** What the page reports of itself while a test floods it. */
+export interface PageProbe {
+  /** The longest gap between two ticks of a 50 ms timer so far. */
+  longestPauseMs: number;
+  ticks: number;
+  /** The banner's text and link, or null without a banner. */
+  banner: string | null;
+}
+
 declare global {
   interface Window {
     feedHarness: FeedHarness;
+    /** Set by a browser test that wants the probe's reports. */
+    reportProbe?: (probe: string) => void;
   }
 }
 
@@ -45,6 +56,29 @@ function FeedRoot({ apiBase }: { apiBase: string }) {
 
 let root: Root | null = null;
 
+/**
+ * Ticks a 50 ms timer and reports every 250 ms, as the document's title (which a bare web view
+ * hands to its program) and to `reportProbe` when a test has put one there.
+ */
+function startProbe(): void {
+  const probe: PageProbe = { longestPauseMs: 0, ticks: 0, banner: null };
+  let last = performance.now();
+  window.setInterval(() => {
+    const now = performance.now();
+    probe.longestPauseMs = Math.max(probe.longestPauseMs, Math.round(now - last));
+    probe.ticks += 1;
+    last = now;
+    if (probe.ticks % 5 === 0) {
+      probe.banner = document.querySelector('.announcement-track')?.textContent ?? null;
+      const report = JSON.stringify(probe);
+      document.title = report;
+      window.reportProbe?.(report);
+    }
+  }, 50);
+}
+
+const probedService = new URLSearchParams(window.location.search).get('probe-service');
+
 window.feedHarness = {
   changes,
   mount(apiBase) {
@@ -56,3 +90,9 @@ window.feedHarness = {
     root = null;
   },
 };
+
+// Opened with ?probe-service=<address>: mounts the feed at once and reports on the page.
+if (probedService !== null) {
+  startProbe();
+  window.feedHarness.mount(probedService);
+}

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { announcementCacheKey } from './cache';
-import { subscribeAnnouncements } from './subscribe';
+import { maxSnapshotBytes, snapshotTimeLimitMs, subscribeAnnouncements } from './subscribe';
 
 const base = 'http://feed.test';
 const snapshotUrl = `${base}/api/v1/announcement`;
@@ -15,24 +15,33 @@ function shown(revision: number, text = `公告 ${revision}`) {
   return { text, href: 'https://example.com/', revision, updatedAt: '' };
 }
 
-class FakeEventSource extends EventTarget {
-  static instances: FakeEventSource[] = [];
-  closed = false;
-  readonly args: unknown[];
+/** One event stream the page opened: the test sends its events; closing it aborts the request. */
+class FakeStream {
+  private controller: ReadableStreamDefaultController<Uint8Array> | undefined;
+  readonly response: Response;
 
-  constructor(...args: unknown[]) {
-    super();
-    this.args = args;
-    FakeEventSource.instances.push(this);
+  constructor(
+    readonly url: string,
+    readonly init: RequestInit,
+  ) {
+    const body = new ReadableStream<Uint8Array>({
+      start: (controller) => {
+        this.controller = controller;
+      },
+    });
+    init.signal?.addEventListener('abort', () =>
+      this.controller?.error(new DOMException('', 'AbortError')),
+    );
+    this.response = new Response(body, { headers: { 'Content-Type': 'text/event-stream' } });
   }
 
-  close(): void {
-    this.closed = true;
+  get closed(): boolean {
+    return this.init.signal?.aborted === true;
   }
 
-  // Dispatches even after close, like an event that was already queued.
   emit(type: string, data: string): void {
-    this.dispatchEvent(new MessageEvent(type, { data }));
+    const block = `event: ${type}\n${data.split('\n').map((line) => `data: ${line}\n`).join('')}\n`;
+    this.controller?.enqueue(new TextEncoder().encode(block));
   }
 }
 
@@ -44,6 +53,7 @@ interface FetchCall {
 }
 
 let calls: FetchCall[];
+let streams: FakeStream[];
 
 function answer(call: FetchCall, status: number, body: unknown): Response {
   const response = new Response(typeof body === 'string' ? body : JSON.stringify(body), { status });
@@ -51,8 +61,24 @@ function answer(call: FetchCall, status: number, body: unknown): Response {
   return response;
 }
 
-// Lets pending promise chains, including body reads, run to their end.
-const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+// Lets pending promise chains, including body and stream reads, run to their end.
+async function settle(): Promise<void> {
+  for (let turn = 0; turn < 5; turn += 1) await new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+/** A status-200 answer whose body arrives only when the test says so. */
+function heldBody(): { response: Response; finish: (text: string) => void } {
+  let finish: (text: string) => void = () => {};
+  const body = new ReadableStream<Uint8Array>({
+    start(controller) {
+      finish = (text) => {
+        controller.enqueue(new TextEncoder().encode(text));
+        controller.close();
+      };
+    },
+  });
+  return { response: new Response(body, { status: 200 }), finish: (text) => finish(text) };
+}
 
 function storedRecord(): unknown {
   const text = window.localStorage.getItem(announcementCacheKey);
@@ -76,20 +102,23 @@ function setVisibility(state: DocumentVisibilityState): void {
 beforeEach(() => {
   cleanUps = [];
   vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
-  FakeEventSource.instances = [];
-  vi.stubGlobal('EventSource', FakeEventSource);
   calls = [];
+  streams = [];
   vi.stubGlobal(
     'fetch',
-    vi.fn(
-      (url: string, init: RequestInit) =>
-        new Promise<Response>((resolve, reject) => {
+    vi.fn((url: string, init: RequestInit) => {
+      if (url.endsWith('/events')) {
+        const stream = new FakeStream(url, init);
+        streams.push(stream);
+        return Promise.resolve(stream.response);
+      }
+      return new Promise<Response>((resolve, reject) => {
           init.signal?.addEventListener('abort', () =>
             reject(new DOMException('The operation was aborted.', 'AbortError')),
           );
-          calls.push({ url, init, answer: resolve, fail: reject });
-        }),
-    ),
+        calls.push({ url, init, answer: resolve, fail: reject });
+      });
+    }),
   );
 });
 
@@ -126,7 +155,7 @@ describe('subscribeAnnouncements: addresses', () => {
       cleanUp();
       expect(getItem).not.toHaveBeenCalled();
       expect(fetch).not.toHaveBeenCalled();
-      expect(FakeEventSource.instances).toEqual([]);
+      expect(streams).toEqual([]);
       expect(setInterval).not.toHaveBeenCalled();
       expect(windowListener).not.toHaveBeenCalled();
       expect(documentListener).not.toHaveBeenCalled();
@@ -142,8 +171,9 @@ describe('subscribeAnnouncements: addresses', () => {
       expect(calls[0].url).toBe(snapshotUrl);
       expect(Object.keys(calls[0].init).sort()).toEqual(['cache', 'signal']);
       expect(calls[0].init.cache).toBe('no-store');
-      expect(FakeEventSource.instances).toHaveLength(1);
-      expect(FakeEventSource.instances[0].args).toEqual([eventsUrl]);
+      expect(streams).toHaveLength(1);
+      expect(streams[0].url).toBe(eventsUrl);
+      expect(streams[0].init.credentials).toBeUndefined();
     },
   );
 });
@@ -175,12 +205,13 @@ describe('subscribeAnnouncements: the stored copy', () => {
     window.localStorage.setItem(announcementCacheKey, JSON.stringify(record(7, '旧')));
     const { onChange } = subscribe();
     answer(calls[0], 200, record(5, '更旧'));
-    FakeEventSource.instances[0].emit('announcement', JSON.stringify(record(6)));
+    streams[0].emit('announcement', JSON.stringify(record(6)));
     await settle();
     expect(onChange.mock.calls).toEqual([[shown(7, '旧')]]);
     expect(storedRecord()).toEqual(record(7, '旧'));
 
-    FakeEventSource.instances[0].emit('announcement', JSON.stringify(record(7, '新')));
+    streams[0].emit('announcement', JSON.stringify(record(7, '新')));
+    await settle();
     expect(onChange).toHaveBeenLastCalledWith(shown(7, '新'));
     expect(storedRecord()).toEqual(record(7, '新'));
   });
@@ -202,12 +233,14 @@ describe('subscribeAnnouncements: the stored copy', () => {
 describe('subscribeAnnouncements: applying records', () => {
   it('applies in revision order, re-applies a tie and stores only what it applies', async () => {
     const { onChange } = subscribe();
-    const stream = FakeEventSource.instances[0];
+    await settle();
+    const stream = streams[0];
     stream.emit('announcement', JSON.stringify(record(3)));
     stream.emit('announcement', JSON.stringify(record(2)));
     stream.emit('announcement', JSON.stringify({ ...record(3, '同号新文'), extra: 'dropped' }));
     stream.emit('announcement', JSON.stringify(record(9, '', false)));
     stream.emit('announcement', JSON.stringify(record(8)));
+    await settle();
     expect(onChange.mock.calls).toEqual([[shown(3)], [shown(3, '同号新文')], [null]]);
     expect(storedRecord()).toEqual(record(9, '', false));
 
@@ -223,14 +256,17 @@ describe('subscribeAnnouncements: applying records', () => {
     ['data that is not JSON', 'announcement', '{"text":'],
     ['an invalid record', 'announcement', JSON.stringify(record(-1))],
     ['a list', 'announcement', JSON.stringify([record(1)])],
-  ])('ignores %s and keeps the stream open', (_name, type, data) => {
+  ])('ignores %s and keeps the stream open', async (_name, type, data) => {
     const { onChange } = subscribe();
-    const stream = FakeEventSource.instances[0];
+    await settle();
+    const stream = streams[0];
     stream.emit(type, data);
+    await settle();
     expect(onChange).not.toHaveBeenCalled();
     expect(storedRecord()).toBeNull();
     expect(stream.closed).toBe(false);
     stream.emit('announcement', JSON.stringify(record(1)));
+    await settle();
     expect(onChange.mock.calls).toEqual([[shown(1)]]);
   });
 
@@ -247,11 +283,47 @@ describe('subscribeAnnouncements: applying records', () => {
   ])('changes nothing for an answer with %s', async (_name, status, body) => {
     const { onChange } = subscribe();
     const response = answer(calls[0], status, body);
-    const json = vi.spyOn(response, 'json');
     await settle();
-    if (status !== 200) expect(json).not.toHaveBeenCalled();
+    if (status !== 200) expect(response.bodyUsed).toBe(false);
     expect(onChange).not.toHaveBeenCalled();
     expect(storedRecord()).toBeNull();
+  });
+
+  // A valid record padded with a further key to exactly this many bytes of UTF-8.
+  function paddedRecord(bytes: number): string {
+    const head = JSON.stringify({ ...record(3, '填充的公告'), padding: '' }).slice(0, -2);
+    return `${head}${'x'.repeat(bytes - new TextEncoder().encode(head).length - 2)}"}`;
+  }
+
+  it.each([
+    ['up to the size bound is applied', maxSnapshotBytes, [[shown(3, '填充的公告')]]],
+    ['one byte beyond the bound is not', maxSnapshotBytes + 1, []],
+  ])('an answer %s', async (_name, bytes, expected) => {
+    const { onChange } = subscribe();
+    const body = paddedRecord(bytes);
+    expect(new TextEncoder().encode(body).length).toBe(bytes);
+    answer(calls[0], 200, body);
+    await settle();
+    expect(onChange.mock.calls).toEqual(expected);
+  });
+
+  it('gives up an answer still arriving at the time limit, and the next poll still applies', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'setTimeout', 'clearTimeout'] });
+    const { onChange } = subscribe();
+    const { response, finish } = heldBody();
+    calls[0].answer(response);
+    await vi.advanceTimersByTimeAsync(snapshotTimeLimitMs - 1);
+    expect(calls[0].init.signal?.aborted).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(calls[0].init.signal?.aborted).toBe(true);
+    finish(JSON.stringify(record(4)));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(onChange).not.toHaveBeenCalled();
+
+    window.dispatchEvent(new Event('online'));
+    answer(calls[1], 200, record(5));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(onChange.mock.calls).toEqual([[shown(5)]]);
   });
 
   it('swallows a network failure', async () => {
@@ -301,13 +373,11 @@ describe('subscribeAnnouncements: triggers', () => {
 
   it('drops a body that finished reading after a newer request started', async () => {
     const { onChange } = subscribe();
-    let finishBody: (value: unknown) => void = () => {};
-    const response = new Response('{}', { status: 200 });
-    vi.spyOn(response, 'json').mockReturnValue(new Promise((resolve) => (finishBody = resolve)));
+    const { response, finish } = heldBody();
     calls[0].answer(response);
     await settle();
     window.dispatchEvent(new Event('online'));
-    finishBody(record(4));
+    finish(JSON.stringify(record(4)));
     await settle();
     expect(onChange).not.toHaveBeenCalled();
     expect(storedRecord()).toBeNull();
@@ -317,14 +387,14 @@ describe('subscribeAnnouncements: triggers', () => {
 describe('subscribeAnnouncements: clean-up', () => {
   it('stops everything, and nothing applies afterwards, not even an answer under way', async () => {
     const { onChange, cleanUp } = subscribe();
-    const stream = FakeEventSource.instances[0];
+    await settle();
+    const stream = streams[0];
     const pending = calls[0];
     cleanUp();
     expect(pending.init.signal?.aborted).toBe(true);
     expect(stream.closed).toBe(true);
 
     pending.answer(new Response(JSON.stringify(record(1)), { status: 200 }));
-    stream.emit('announcement', JSON.stringify(record(2)));
     vi.advanceTimersByTime(180_000);
     window.dispatchEvent(new Event('online'));
     setVisibility('visible');
@@ -336,13 +406,11 @@ describe('subscribeAnnouncements: clean-up', () => {
 
   it('drops a body still being read when the clean-up runs', async () => {
     const { onChange, cleanUp } = subscribe();
-    let finishBody: (value: unknown) => void = () => {};
-    const response = new Response('{}', { status: 200 });
-    vi.spyOn(response, 'json').mockReturnValue(new Promise((resolve) => (finishBody = resolve)));
+    const { response, finish } = heldBody();
     calls[0].answer(response);
     await settle();
     cleanUp();
-    finishBody(record(4));
+    finish(JSON.stringify(record(4)));
     await settle();
     expect(onChange).not.toHaveBeenCalled();
     expect(storedRecord()).toBeNull();

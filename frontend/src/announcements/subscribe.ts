@@ -1,9 +1,45 @@
 import { checkAnnouncement, isHttpUrl, trimBlanks, type Announcement } from './announcement';
 import { readCachedAnnouncement, writeCachedAnnouncement } from './cache';
+import { openEventStream } from './event-stream';
 
 export const announcementPath = '/api/v1/announcement';
 export const announcementEventsPath = '/api/v1/announcement/events';
 export const announcementPollIntervalMs = 60_000;
+
+// Bounds on one snapshot answer. A record the banner can show is a few kilobytes (its text and
+// link are bounded by validation), and even a disabled one sized to fill local storage stays
+// below this; an answer that never ends, or a huge one, would otherwise hold the page's memory
+// and freeze it while being parsed. Either bound passed counts as a failed poll.
+export const maxSnapshotBytes = 16 * 1024 * 1024;
+export const snapshotTimeLimitMs = 30_000;
+
+class OversizedAnswerError extends Error {}
+
+/** The body's text, read piece by piece; throws once it grows beyond `maxSnapshotBytes`. */
+async function readBoundedText(response: Response): Promise<string> {
+  if (response.body === null) return '';
+  const reader = response.body.getReader();
+  const pieces: Uint8Array[] = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.byteLength;
+    if (size > maxSnapshotBytes) {
+      void reader.cancel().catch(() => {});
+      throw new OversizedAnswerError(`a snapshot of more than ${maxSnapshotBytes} bytes`);
+    }
+    pieces.push(value);
+  }
+  const bytes = new Uint8Array(size);
+  let offset = 0;
+  for (const piece of pieces) {
+    bytes.set(piece, offset);
+    offset += piece.byteLength;
+  }
+  // Decoded as a JSON body is: UTF-8, a leading byte-order mark dropped, bad bytes replaced.
+  return new TextDecoder().decode(bytes);
+}
 
 export interface AnnouncementSubscription {
   apiBase: string;
@@ -22,8 +58,7 @@ export function subscribeAnnouncements({
   pollIntervalMs = announcementPollIntervalMs,
 }: AnnouncementSubscription): () => void {
   const base = trimBlanks(apiBase).replace(/\/+$/, '');
-  // An address no request can reach switches the feed off like an empty one; the event stream's
-  // constructor would throw on some of them.
+  // An address no request can reach switches the feed off like an empty one.
   if (base === '' || !isHttpUrl(base)) {
     return () => {};
   }
@@ -46,6 +81,7 @@ export function subscribeAnnouncements({
     currentRequest?.abort();
     const controller = new AbortController();
     currentRequest = controller;
+    const timeLimit = window.setTimeout(() => controller.abort(), snapshotTimeLimitMs);
     try {
       const response = await fetch(base + announcementPath, {
         cache: 'no-store',
@@ -54,13 +90,15 @@ export function subscribeAnnouncements({
       if (!response.ok) {
         return;
       }
-      const payload: unknown = await response.json();
+      const payload: unknown = JSON.parse(await readBoundedText(response));
       // A body finished just before a newer request started must not win over it.
       if (!controller.signal.aborted) {
         applyAnnouncementPayload(payload);
       }
     } catch {
-      // Network, CORS, abort and JSON failures are swallowed: the banner keeps what it shows.
+      // Network, CORS, abort, size and JSON failures are swallowed: the banner keeps what it shows.
+    } finally {
+      window.clearTimeout(timeLimit);
     }
   }
 
@@ -72,16 +110,18 @@ export function subscribeAnnouncements({
 
   void pollAnnouncement();
 
-  const events = new EventSource(base + announcementEventsPath);
-  events.addEventListener('announcement', (event: MessageEvent<string>) => {
-    let payload: unknown;
-    try {
-      payload = JSON.parse(event.data);
-    } catch {
-      // An event whose data is not JSON is ignored; the stream stays open.
-      return;
-    }
-    applyAnnouncementPayload(payload);
+  const closeEvents = openEventStream(base + announcementEventsPath, {
+    onEvent: (type, data) => {
+      if (type !== 'announcement') return;
+      let payload: unknown;
+      try {
+        payload = JSON.parse(data);
+      } catch {
+        // An event whose data is not JSON is ignored; the stream stays open.
+        return;
+      }
+      applyAnnouncementPayload(payload);
+    },
   });
 
   const timer = window.setInterval(() => void pollAnnouncement(), pollIntervalMs);
@@ -97,7 +137,7 @@ export function subscribeAnnouncements({
   return () => {
     disposed = true;
     currentRequest?.abort();
-    events.close();
+    closeEvents();
     window.clearInterval(timer);
     window.removeEventListener('online', pollWhenOnline);
     document.removeEventListener('visibilitychange', pollWhenVisible);

@@ -340,6 +340,20 @@ describe.each(modes)('CalculatorApp, $mode mode', (row) => {
     expect(document.querySelectorAll('.field-error')).toHaveLength(0);
   });
 
+  it('takes a field whose input holds text that is no number as no number, beside other issues', () => {
+    open();
+    fill();
+    submit();
+    // The test DOM never reports such text itself; the browser tests type it for real.
+    const input = document.getElementById(rebate) as HTMLInputElement;
+    Object.defineProperty(input, 'validity', { value: { badInput: true } });
+    edit(share, '');
+    submit();
+    expect(errorOf(rebate)).toBe('请输入 0 至 100 的返利比例');
+    expect(errorOf(share)).toBe('平台占成范围为大于 0 至 10');
+    expect(stakeShown()).toBe(stake);
+  });
+
   it('reports a failure other than validation in the status line of a shown result', () => {
     open();
     fill();

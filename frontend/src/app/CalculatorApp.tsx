@@ -86,9 +86,9 @@ export function CalculatorApp() {
     setTwoStatus('');
   }
 
-  function submitTwoMarket() {
+  function submitTwoMarket(unreadable: readonly TwoMarketKey[]) {
     try {
-      setTwoResult(calculateTwoMarket(toTwoMarketInput(twoDraft)));
+      setTwoResult(calculateTwoMarket(toTwoMarketInput(twoDraft, unreadable)));
       setTwoErrors(noErrors);
     } catch (error) {
       if (error instanceof TwoMarketValidationError) {
@@ -119,9 +119,9 @@ export function CalculatorApp() {
     setThreeStatus('');
   }
 
-  function submitThreeMarket() {
+  function submitThreeMarket(unreadable: readonly ThreeMarketKey[]) {
     try {
-      setThreeResult(calculateThreeMarket(toThreeMarketInput(threeDraft)));
+      setThreeResult(calculateThreeMarket(toThreeMarketInput(threeDraft, unreadable)));
       setThreeErrors(noErrors);
     } catch (error) {
       if (error instanceof ThreeMarketValidationError) {

@@ -37,24 +37,33 @@ export const threeMarketDraftKey = 'vantorel.three-market-draft.v1';
 const twoMarketKeys = Object.keys(defaultTwoMarketDraft) as TwoMarketKey[];
 const threeMarketKeys = Object.keys(defaultThreeMarketDraft) as ThreeMarketKey[];
 
-// A stored draft may hold anything under a key, or lack it; the conversion never fails.
+// A stored draft may hold anything under a key, or lack it; the conversion never fails. The keys
+// whose inputs hold text that is no number are not numbers, though the draft holds the empty text
+// for them.
 function convert<Key extends string>(
   draft: Readonly<Record<Key, unknown>>,
   keys: readonly Key[],
+  unreadable: readonly Key[],
 ): Record<Key, number> {
   const input = {} as Record<Key, number>;
   for (const key of keys) {
-    input[key] = draftValueToNumber(draft[key]);
+    input[key] = unreadable.includes(key) ? NaN : draftValueToNumber(draft[key]);
   }
   return input;
 }
 
-export function toTwoMarketInput(draft: Readonly<TwoMarketDraft>): TwoMarketInput {
-  return convert(draft, twoMarketKeys);
+export function toTwoMarketInput(
+  draft: Readonly<TwoMarketDraft>,
+  unreadable: readonly TwoMarketKey[] = [],
+): TwoMarketInput {
+  return convert(draft, twoMarketKeys, unreadable);
 }
 
-export function toThreeMarketInput(draft: Readonly<ThreeMarketDraft>): ThreeMarketInput {
-  return convert(draft, threeMarketKeys);
+export function toThreeMarketInput(
+  draft: Readonly<ThreeMarketDraft>,
+  unreadable: readonly ThreeMarketKey[] = [],
+): ThreeMarketInput {
+  return convert(draft, threeMarketKeys, unreadable);
 }
 
 // A stored draft is used unchanged, whatever members it has.

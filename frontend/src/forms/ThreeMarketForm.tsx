@@ -56,6 +56,7 @@ export function SiteSection({ site, odds, rebate, share, errors, onChange }: Sit
 }
 
 const stakeFields = [stakeField('three-site-a-stake', 'siteAStake')] as const;
+const allFields = [...stakeFields, ...siteFields.A, ...siteFields.B, ...siteFields.C];
 
 export function ThreeMarketForm({
   form,
@@ -65,7 +66,12 @@ export function ThreeMarketForm({
   onReset,
 }: MarketFormProps<ThreeMarketDraft>) {
   return (
-    <FormShell className="calculator-form three-market-form" onSubmit={onSubmit} onReset={onReset}>
+    <FormShell
+      className="calculator-form three-market-form"
+      fields={allFields}
+      onSubmit={onSubmit}
+      onReset={onReset}
+    >
       <StakeSection fields={stakeFields} form={form} errors={errors} onChange={onChange} />
       <div className="market-grid three-market-grid">
         {(['A', 'B', 'C'] as const).map((site) => {

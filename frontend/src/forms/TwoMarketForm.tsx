@@ -11,6 +11,7 @@ import {
 const stakeFields = [stakeField('upper-stake', 'upperStake')] as const;
 const upperFields = platformFields('upper', ['upperOdds', 'upperRebatePercent', 'upperShare']);
 const lowerFields = platformFields('lower', ['lowerOdds', 'lowerRebatePercent', 'lowerShare']);
+const allFields = [...stakeFields, ...upperFields, ...lowerFields];
 
 export function TwoMarketForm({
   form,
@@ -21,7 +22,12 @@ export function TwoMarketForm({
 }: MarketFormProps<TwoMarketDraft>) {
   const fieldProps = { form, errors, onChange };
   return (
-    <FormShell className="calculator-form" onSubmit={onSubmit} onReset={onReset}>
+    <FormShell
+      className="calculator-form"
+      fields={allFields}
+      onSubmit={onSubmit}
+      onReset={onReset}
+    >
       <StakeSection fields={stakeFields} {...fieldProps} />
       <div className="market-grid">
         <MarketCard site="A" fields={upperFields} {...fieldProps} />

@@ -1,5 +1,5 @@
 import { RotateCcw } from 'lucide-react';
-import type { FormEvent, ReactNode } from 'react';
+import type { FormEvent, MouseEvent, ReactNode } from 'react';
 
 import { NumberField } from './NumberField';
 
@@ -10,7 +10,8 @@ export interface MarketFormProps<Draft> {
   form: Readonly<Draft>;
   errors: FieldErrors;
   onChange: (inputKey: keyof Draft & string, value: string) => void;
-  onSubmit: () => void;
+  /** Told the keys of the inputs that hold text they cannot read as a number, in form order. */
+  onSubmit: (unreadable: readonly (keyof Draft & string)[]) => void;
   onReset: () => void;
 }
 
@@ -97,17 +98,48 @@ export function MarketCard<Key extends string>({ site, ...fieldProps }: MarketCa
   );
 }
 
-interface FormShellProps {
+interface FormShellProps<Key extends string> {
   className: string;
-  onSubmit: () => void;
+  fields: readonly FieldSpec<Key>[];
+  onSubmit: (unreadable: readonly Key[]) => void;
   onReset: () => void;
   children: ReactNode;
 }
 
-export function FormShell({ className, onSubmit, onReset, children }: FormShellProps) {
+// While a number input holds text that is no number, its value is the empty text, which the draft
+// cannot tell from an empty field; only the live input knows.
+function inputsHoldingNoNumber<Key extends string>(
+  form: HTMLFormElement | null,
+  fields: readonly FieldSpec<Key>[],
+): [Key, HTMLInputElement][] {
+  const found: [Key, HTMLInputElement][] = [];
+  for (const { id, name } of fields) {
+    const input = form?.elements.namedItem(id);
+    if (input instanceof HTMLInputElement && input.validity.badInput) {
+      found.push([name, input]);
+    }
+  }
+  return found;
+}
+
+export function FormShell<Key extends string>({
+  className,
+  fields,
+  onSubmit,
+  onReset,
+  children,
+}: FormShellProps<Key>) {
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    onSubmit();
+    onSubmit(inputsHoldingNoNumber(event.currentTarget, fields).map(([name]) => name));
+  };
+  const reset = (event: MouseEvent<HTMLButtonElement>) => {
+    // The draft holds the empty text for such an input already, so the default draft alone would
+    // leave its text on screen.
+    for (const [, input] of inputsHoldingNoNumber(event.currentTarget.form, fields)) {
+      input.value = '';
+    }
+    onReset();
   };
   return (
     <form className={className} noValidate onSubmit={submit}>
@@ -121,7 +153,7 @@ export function FormShell({ className, onSubmit, onReset, children }: FormShellP
           className="icon-button"
           aria-label="重置输入"
           title="重置输入"
-          onClick={() => onReset()}
+          onClick={reset}
         >
           <RotateCcw size={18} aria-hidden="true" />
         </button>

@@ -96,13 +96,13 @@ describe.each([
     expect(onChange).toHaveBeenCalledTimes(fields.length);
   });
 
-  it('submits once with no arguments on Enter, out-of-range values included', async () => {
+  it('submits once, naming no input, on Enter, out-of-range values included', async () => {
     const user = userEvent.setup();
     const { container, onSubmit, onReset } = renderForm();
     const share = container.querySelectorAll('input')[3];
     fireEvent.input(share, { target: { value: '12' } });
     await user.type(share, '{Enter}');
-    expect(onSubmit).toHaveBeenCalledExactlyOnceWith();
+    expect(onSubmit).toHaveBeenCalledExactlyOnceWith([]);
     expect(onReset).not.toHaveBeenCalled();
   });
 
@@ -122,7 +122,25 @@ describe.each([
     expect(onSubmit).not.toHaveBeenCalled();
 
     await user.click(screen.getByRole('button', { name: '计算' }));
-    expect(onSubmit).toHaveBeenCalledExactlyOnceWith();
+    expect(onSubmit).toHaveBeenCalledExactlyOnceWith([]);
+  });
+
+  it('names the inputs holding text that is no number, and reset empties those alone', async () => {
+    const user = userEvent.setup();
+    const { container, onSubmit, onReset } = renderForm();
+    const inputs = container.querySelectorAll('input');
+    inputs[0].value = '3';
+    // The test DOM never reports such text itself; the browser tests type it for real.
+    for (const index of [5, 1]) {
+      inputs[index].value = '7';
+      Object.defineProperty(inputs[index], 'validity', { value: { badInput: true } });
+    }
+    await user.click(screen.getByRole('button', { name: '计算' }));
+    expect(onSubmit).toHaveBeenCalledExactlyOnceWith([fields[1][1], fields[5][1]]);
+
+    await user.click(screen.getByRole('button', { name: '重置输入' }));
+    expect(onReset).toHaveBeenCalledOnce();
+    expect([inputs[0].value, inputs[1].value, inputs[5].value]).toEqual(['3', '', '']);
   });
 });
 

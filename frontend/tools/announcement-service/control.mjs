@@ -14,6 +14,7 @@ const commands = new Set([
   'release',
   'refuseStreams',
   'dropStreams',
+  'floodStreams',
   'stats',
 ]);
 

@@ -21,6 +21,38 @@ function revisionOf(record) {
 
 export class OlderRevisionError extends Error {}
 
+/**
+ * Writes `head`, then `chunk` over and over at about `bytesPerSecond`, waiting whenever the
+ * reader falls behind; ends with `tail` once `totalBytes` are out, if given. Counts the bytes sent
+ * in the log entry.
+ */
+function flood(response, entry, flooding) {
+  const { head = '', chunk, bytesPerSecond, totalBytes = Infinity, tail = '' } = flooding;
+  entry.sentBytes = 0;
+  const write = (text) => {
+    entry.sentBytes += Buffer.byteLength(text);
+    return response.write(text);
+  };
+  write(head);
+  const ticksPerSecond = 100;
+  let waiting = false;
+  const timer = setInterval(() => {
+    let budget = bytesPerSecond / ticksPerSecond;
+    while (!waiting && budget > 0 && entry.sentBytes < totalBytes) {
+      budget -= chunk.length;
+      if (!write(chunk)) {
+        waiting = true;
+        response.once('drain', () => (waiting = false));
+      }
+    }
+    if (entry.sentBytes >= totalBytes) {
+      clearInterval(timer);
+      response.end(tail);
+    }
+  }, 1000 / ticksPerSecond);
+  response.on('close', () => clearInterval(timer));
+}
+
 function headersOf(request) {
   const { origin, cookie, authorization, pragma } = request.headers;
   return {
@@ -47,6 +79,7 @@ export class Channel {
     this.plan = [];
     this.refusal = null;
     this.streams = new Set();
+    this.entries = new Map();
     this.held = new Map();
     this.nextRequestId = 1;
     this.log = { snapshots: [], streams: [] };
@@ -89,6 +122,8 @@ export class Channel {
    * `{ kind: 'raw', body, status?, contentType?, delayMs? }` any body;
    * `{ kind: 'slow', body, chunkBytes, intervalMs }` a body dribbled out;
    * `{ kind: 'endless', head, chunk, intervalMs }` a body that never ends;
+   * `{ kind: 'flood', head, chunk, bytesPerSecond, totalBytes?, tail? }` a body sent at a rate,
+   *   endless without `totalBytes`;
    * `{ kind: 'hold' }` no answer until `release`.
    */
   planSnapshots({ answers }) {
@@ -120,10 +155,27 @@ export class Channel {
     this.streams.clear();
   }
 
+  /**
+   * Sends to every open stream `head`, then `chunk` again and again at about `bytesPerSecond`,
+   * until `totalBytes` are out (then `tail`) or, without it, until the stream closes.
+   */
+  floodStreams(flooding) {
+    for (const response of this.streams) flood(response, this.entries.get(response), flooding);
+  }
+
   stats() {
     return {
-      snapshots: this.log.snapshots.map(({ id, outcome, headers }) => ({ id, outcome, headers })),
-      streams: this.log.streams.map(({ outcome, headers }) => ({ outcome, headers })),
+      snapshots: this.log.snapshots.map(({ id, outcome, headers, sentBytes }) => ({
+        id,
+        outcome,
+        headers,
+        sentBytes,
+      })),
+      streams: this.log.streams.map(({ outcome, headers, sentBytes }) => ({
+        outcome,
+        headers,
+        sentBytes,
+      })),
       openStreams: this.streams.size,
       held: [...this.held.keys()],
       record: this.record,
@@ -182,6 +234,10 @@ export class Channel {
         case 'endless':
           this.dribble(response, json, answer);
           return;
+        case 'flood':
+          response.writeHead(200, json);
+          flood(response, entry, answer);
+          return;
         default:
           response.writeHead(500, json).end(`{"error":"unknown answer ${answer.kind}"}`);
       }
@@ -232,8 +288,10 @@ export class Channel {
       response.write(formatEvent('announcement', JSON.stringify(this.record)));
     }
     this.streams.add(response);
+    this.entries.set(response, entry);
     response.on('close', () => {
       this.streams.delete(response);
+      this.entries.delete(response);
       entry.outcome = 'closed';
     });
   }

@@ -271,6 +271,13 @@ Geometry WindowGeometry(unsigned long window) {
   return g;
 }
 
+unsigned long FocusedWindow() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(Connection(), &focus, &revert);
+  return focus;
+}
+
 std::string WindowProperty(unsigned long window, const std::string& property) {
   return Capture("xprop -id " + std::to_string(window) + " " + property + " 2>/dev/null");
 }

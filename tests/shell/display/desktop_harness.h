@@ -105,6 +105,8 @@ bool ProcessAlive(pid_t pid);
 // The top-level window of pid whose title is name, or 0.
 unsigned long FindWindow(pid_t pid, const std::string& name = "Quoravel");
 Geometry WindowGeometry(unsigned long window);
+// The window that has the keyboard focus (or None, or PointerRoot).
+unsigned long FocusedWindow();
 std::string WindowProperty(unsigned long window, const std::string& property);
 std::pair<int, int> ScreenSize();
 // The sizes of the pictures in the window's _NET_WM_ICON, in order ("256x256", ...).

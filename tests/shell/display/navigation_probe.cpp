@@ -1,6 +1,7 @@
 // Runs the shell with a page whose script sends the main frame to the address given as the
 // argument, then hides the window through the page object a moment later: only a page that is
-// still ours, with the shell's scripts, can do that.
+// still ours, with the shell's scripts, can do that. It stands in for a program whose tray icon a
+// panel holds, so that the page's request hides the window rather than minimising it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   options.height = 300;
   options.pageFiles = files;
   options.pageFileCount = 1;
+  options.onStartup = [](platform::Context* ctx) { platform::WindowSetHideable(ctx, true); };
   std::string error = platform::Run(options);
   if (!error.empty()) std::fprintf(stderr, "Error: %s\n", error.c_str());
   std::fflush(stderr);

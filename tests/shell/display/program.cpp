@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace shell_test {
 
 std::unique_ptr<Child> StartProgram(const std::string& configHome,
@@ -35,6 +38,30 @@ int LightPixelsInForm(const Screenshot& shot, const Geometry& at) {
   // Below the tabs, left of the result panel.
   return shot.count(at.x, at.y + 150, at.width / 2, at.height - 150,
                     [](Rgb c) { return c.r >= 0xf0 && c.g >= 0xf0 && c.b >= 0xf0; });
+}
+
+void TurnOffAnimations(const std::string& configHome) {
+  std::filesystem::create_directories(configHome + "/gtk-3.0");
+  std::ofstream(configHome + "/gtk-3.0/settings.ini") << "[Settings]\ngtk-enable-animations=0\n";
+}
+
+std::optional<std::pair<int, int>> BannerLinkPoint(const Screenshot& shot, const Geometry& at) {
+  constexpr Rgb kLinkUnderline{0x6f, 0xa9, 0x9f};
+  for (int y = at.y + kTitleBarHeight; y < at.y + kTitleBarHeight + 60; ++y) {
+    int left = -1, right = -1;
+    for (int x = at.x; x < at.x + at.width; ++x) {
+      if (shot.at(x, y) == kLinkUnderline) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    }
+    // Above the underline, on the link's text.
+    if (left >= 0) {
+      if (right - left <= 20) return std::nullopt;
+      return std::make_pair((left + right) / 2, y - 6);
+    }
+  }
+  return std::nullopt;
 }
 
 unsigned long WaitForPaintedWindow(Child& program) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/shell/display/desktop_harness.h"
 
@@ -33,5 +35,13 @@ bool FormPainted(const Screenshot& shot, const Geometry& at);
 // Near-white pixels in the two-way form. The page draws none there, so they are the web view's
 // own light form controls (the number fields' spin buttons) standing out on the dark page.
 int LightPixelsInForm(const Screenshot& shot, const Geometry& at);
+
+// Turns GTK's animations off in the profile's settings; the web view then prefers reduced motion,
+// and the banner, with the link in it, stands still.
+void TurnOffAnimations(const std::string& configHome);
+
+// A point on the banner's link (target "_blank"), the one text underlined in its colour, or
+// nothing while no such link shows.
+std::optional<std::pair<int, int>> BannerLinkPoint(const Screenshot& shot, const Geometry& at);
 
 }  // namespace shell_test

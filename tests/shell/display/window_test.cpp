@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "tests/shell/display/program.h"
 
@@ -63,30 +64,6 @@ TEST_F(WindowTest, NumberFieldsSpinButtonsAreDarkLikeThePage) {
   EXPECT_LT(LightPixelsInForm(shot, g), 300);
 }
 
-TEST_F(WindowTest, CloseRequestHidesTheWindowAndTheProcessLivesOn) {
-  auto program = StartProgram(profile_.path());
-  unsigned long window = WaitForPaintedWindow(*program);
-  ASSERT_NE(window, 0u);
-
-  SendCloseRequest(window);
-  EXPECT_TRUE(WaitUntil([&] { return !WindowGeometry(window).viewable; }));
-  EXPECT_TRUE(program->running());
-  EXPECT_NE(FindWindow(program->pid()), 0u) << "the window was destroyed, not hidden";
-}
-
-TEST_F(WindowTest, HideButtonHidesTheWindow) {
-  auto program = StartProgram(profile_.path());
-  unsigned long window = WaitForPaintedWindow(*program);
-  ASSERT_NE(window, 0u);
-  Geometry g = WindowGeometry(window);
-
-  // The middle of the button, clear of the 6-pixel resize band.
-  Xdotool("mousemove " + std::to_string(g.x + g.width - kHideButtonWidth / 2) + " " +
-          std::to_string(g.y + kTitleBarHeight / 2) + " click 1");
-  EXPECT_TRUE(WaitUntil([&] { return !WindowGeometry(window).viewable; }));
-  EXPECT_TRUE(program->running());
-}
-
 TEST_F(WindowTest, RightClickOpensNoContextMenu) {
   auto program = StartProgram(profile_.path());
   unsigned long window = WaitForPaintedWindow(*program);
@@ -104,32 +81,17 @@ TEST_F(WindowTest, RightClickOpensNoContextMenu) {
 TEST_F(WindowTest, NewWindowLinkOpensInTheDefaultBrowser) {
   TempDir data;
   FakeBrowser browser(profile_.path(), data.path());
-  // Without animations the banner, and the link in it, stand still.
-  std::filesystem::create_directories(profile_.path() + "/gtk-3.0");
-  std::ofstream(profile_.path() + "/gtk-3.0/settings.ini")
-      << "[Settings]\ngtk-enable-animations=0\n";
+  TurnOffAnimations(profile_.path());
   auto program = StartProgram(profile_.path(), {{"XDG_DATA_HOME", data.path()}});
   unsigned long window = WaitForPaintedWindow(*program);
   ASSERT_NE(window, 0u);
   Geometry g = WindowGeometry(window);
 
-  // The banner's link (target "_blank") is the one text underlined in this colour.
-  constexpr Rgb kLinkUnderline{0x6f, 0xa9, 0x9f};
-  int left = -1, right = -1, row = -1;
+  std::optional<std::pair<int, int>> link;
   ASSERT_TRUE(WaitUntil([&] {
-    Screenshot shot = Screenshot::Take();
-    for (int y = g.y + kTitleBarHeight; y < g.y + kTitleBarHeight + 60 && left < 0; ++y) {
-      for (int x = g.x; x < g.x + g.width; ++x) {
-        if (shot.at(x, y) == kLinkUnderline) {
-          if (left < 0) left = x, row = y;
-          right = x;
-        }
-      }
-    }
-    return left >= 0 && right - left > 20;
+    return (link = BannerLinkPoint(Screenshot::Take(), g)).has_value();
   })) << "no link found in the banner";
-
-  Xdotool("mousemove " + std::to_string((left + right) / 2) + " " + std::to_string(row - 6) +
+  Xdotool("mousemove " + std::to_string(link->first) + " " + std::to_string(link->second) +
           " click 1");
   EXPECT_TRUE(WaitUntil([&] { return !browser.opened().empty(); }));
   EXPECT_EQ(browser.opened().rfind("https://", 0), 0u) << browser.opened();
@@ -242,6 +204,78 @@ std::string StoredTwoMarketDraft(const std::string& configHome) {
     text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   }
   return text;
+}
+
+// The form, left of the result panel and below the tabs, and the result panel right of it.
+int FormDifferences(const Screenshot& shot, const Screenshot& other, const Geometry& at) {
+  return shot.differences(other, at.x, at.y + 150, at.width / 2, at.height - 150);
+}
+int PanelDifferences(const Screenshot& shot, const Screenshot& other, const Geometry& at) {
+  return shot.differences(other, at.x + at.width / 2 + 40, at.y + 150, at.width / 2 - 40,
+                          at.height - 150);
+}
+
+// Pixels of the border that an input takes while its field shows an error.
+int ErrorBorderPixels(const Screenshot& shot, const Geometry& at) {
+  constexpr Rgb kErrorBorder{0xea, 0x76, 0x5f};
+  return shot.count(at.x, at.y + 150, at.width / 2, at.height - 150,
+                    [&](Rgb c) { return c == kErrorBorder; });
+}
+
+// The middle of the reset button, which stands right of the submit button, the lowest thing of the
+// submit button's colour in the form; {0, 0} when there is none.
+std::pair<int, int> ResetButton(const Screenshot& shot, const Geometry& at) {
+  constexpr Rgb kIconButtonBorder{0x34, 0x50, 0x69};
+  auto submitRight = [&](int y) {
+    int right = -1;
+    for (int x = at.x; x < at.x + at.width / 2; ++x) {
+      if (shot.at(x, y) == kSubmitButton) right = x;
+    }
+    return right;
+  };
+  int bottom = at.y + at.height - 1;
+  while (bottom > at.y + 150 && submitRight(bottom) < 0) --bottom;
+  int top = bottom;
+  while (top > at.y + 150 && submitRight(top - 1) >= 0) --top;
+  int row = (top + bottom) / 2;
+  int right = submitRight(row);
+  if (right < 0) return {0, 0};
+  for (int x = right + 1; x < at.x + at.width / 2 + 100; ++x) {
+    if (shot.at(x, row) == kIconButtonBorder) return {x + 22, row};
+  }
+  return {0, 0};
+}
+
+// The web engine takes a decimal comma in a number input as text that is no number and gives the
+// page the empty value: the page must refuse to calculate rather than take the odds as 0, and its
+// reset must empty that field with the rest of the form.
+TEST_F(WindowTest, OddsWithADecimalCommaAreRefusedAndResetEmptiesThem) {
+  auto program = StartProgram(profile_.path());
+  unsigned long window = WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+  Geometry at = WindowGeometry(window);
+  ASSERT_TRUE(WaitUntil([&] { return FormPainted(Screenshot::Take(), at); }));
+  Screenshot empty = Screenshot::Take();
+  StakeField field(empty, at);
+  ASSERT_GT(field.clickY, 0) << "no stake field found";
+
+  // Platform A's odds follow the stake in tab order.
+  field.type("1000");
+  Xdotool("key Tab type --delay 20 0,95");
+  Xdotool("key Return");
+  EXPECT_TRUE(WaitUntil([&] { return ErrorBorderPixels(Screenshot::Take(), at) > 100; }, 10s))
+      << "no field error shown";
+  EXPECT_EQ(PanelDifferences(Screenshot::Take(), empty, at), 0) << "a result was shown";
+
+  auto [resetX, resetY] = ResetButton(Screenshot::Take(), at);
+  ASSERT_GT(resetX, 0) << "no reset button found";
+  Xdotool("mousemove " + std::to_string(resetX) + " " + std::to_string(resetY) + " click 1");
+  // A click beside the form takes the focus and the pointer off the button, so that the form can
+  // look as it did at the start.
+  Xdotool("mousemove " + std::to_string(at.x + at.width * 3 / 4) + " " +
+          std::to_string(at.y + at.height - 60) + " click 1");
+  EXPECT_TRUE(WaitUntil([&] { return FormDifferences(Screenshot::Take(), empty, at) < 30; }, 5s))
+      << FormDifferences(Screenshot::Take(), empty, at) << " pixels differ from the empty form";
 }
 
 class GroupSignalTest : public WindowTest, public testing::WithParamInterface<int> {};

@@ -20,4 +20,9 @@ void WindowUnminimise(Context* ctx) {
   ctx->unminimise();
 }
 
+void WindowSetHideable(Context* ctx, bool hideable) {
+  if (!ctx) std::exit(1);
+  ctx->setHideable(hideable);
+}
+
 }  // namespace platform

@@ -77,6 +77,11 @@ class FakeNotifyIcon : public platform::TrayNotifyIcon {
     tray_->record("setMouseUpHandler");
     tray_->mouseUp = std::move(handler);
   }
+  void setHeldHandler(platform::TrayHeldHandler handler) override {
+    tray_->record("setHeldHandler");
+    tray_->held = std::move(handler);
+    tray_->held(!tray_->keepIconOnFailure);
+  }
   void release() override { tray_->record("notifyIcon.release"); }
 
  private:
@@ -103,9 +108,9 @@ class FakeToolkit : public platform::TrayToolkit {
   }
   platform::TrayError createNotifyIcon(platform::TrayHost&,
                                        std::unique_ptr<platform::TrayNotifyIcon>* out) override {
-    if (auto err = tray_->step("createNotifyIcon")) return err;
-    *out = std::make_unique<FakeNotifyIcon>(tray_);
-    return std::nullopt;
+    auto err = tray_->step("createNotifyIcon");
+    if (!err || tray_->keepIconOnFailure) *out = std::make_unique<FakeNotifyIcon>(tray_);
+    return err;
   }
   void runLoop(platform::TrayHost&) override {
     tray_->record("runLoop");

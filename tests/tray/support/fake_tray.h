@@ -1,6 +1,7 @@
 // A tray toolkit and a shell context that only record what they are asked to do.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -28,9 +29,12 @@ class FakeTray {
   std::string failAt;
   std::string errorText = "refused\nat the second line";
   std::string holdAt;
+  // A failing createNotifyIcon still makes the icon, as when no notification area takes it yet.
+  bool keepIconOnFailure = false;
 
   std::vector<platform::TrayMenuEntry> entries;
   platform::TrayMouseHandler mouseUp;
+  platform::TrayHeldHandler held;
   int iconWidth = 0;
   int iconHeight = 0;
 
@@ -50,10 +54,13 @@ class FakeContext : public platform::Context {
   void quit() override { record("quit"); }
   void show() override { record("show"); }
   void unminimise() override { record("unminimise"); }
+  // Kept apart from the calls: the tray reports it whenever its panel comes or goes.
+  void setHideable(bool hideable) override { hideable_ = hideable; }
   std::vector<std::string> calls() {
     std::lock_guard<std::mutex> lock(mu_);
     return calls_;
   }
+  bool hideable() const { return hideable_; }
 
  private:
   void record(const char* call) {
@@ -62,6 +69,7 @@ class FakeContext : public platform::Context {
   }
   std::mutex mu_;
   std::vector<std::string> calls_;
+  std::atomic<bool> hideable_{false};
 };
 
 }  // namespace tray_test

@@ -1,5 +1,6 @@
 #include "support/test_watcher.h"
 
+#include <future>
 #include <stdexcept>
 
 namespace tray_test {
@@ -15,8 +16,8 @@ constexpr int kCallTimeoutMs = 5000;
 
 }  // namespace
 
-TestWatcher::TestWatcher(const std::string& address) {
-  thread_ = std::thread([this, address] { serve(address); });
+TestWatcher::TestWatcher(const std::string& address, Serving serving) {
+  thread_ = std::thread([this, address, serving] { serve(address, serving); });
   std::unique_lock<std::mutex> lock(mu_);
   if (!cv_.wait_for(lock, 10s, [this] { return ready_; })) {
     thread_.detach();
@@ -40,7 +41,7 @@ TestWatcher::~TestWatcher() {
   thread_.join();
 }
 
-void TestWatcher::serve(const std::string& address) {
+void TestWatcher::serve(const std::string& address, Serving serving) {
   context_.reset(g_main_context_new());
   g_main_context_push_thread_default(context_.get());
   loop_.reset(g_main_loop_new(context_.get(), FALSE));
@@ -57,30 +58,26 @@ void TestWatcher::serve(const std::string& address) {
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &error));
-  g_autoptr(GDBusNodeInfo) info = g_dbus_node_info_new_for_xml(kWatcherXml, nullptr);
-  static const GDBusInterfaceVTable vtable = {
-      [](GDBusConnection*, const char* sender, const char*, const char*, const char*,
-         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
-        auto* watcher = static_cast<TestWatcher*>(self);
-        const char* service = nullptr;
-        g_variant_get(parameters, "(&s)", &service);
-        // Items may name themselves by a path only; then the sender is the service.
-        const std::string name = service[0] == '/' ? sender : service;
-        g_dbus_method_invocation_return_value(invocation, nullptr);
-        // The reply must be on the bus before the test may stop this watcher.
-        g_dbus_connection_flush_sync(watcher->connection_.get(), nullptr, nullptr);
-        std::lock_guard<std::mutex> lock(watcher->mu_);
-        watcher->items_.push_back(name);
-        watcher->cv_.notify_all();
-      },
-      nullptr,
-      nullptr,
-      {}};
+  info_.reset(g_dbus_node_info_new_for_xml(kWatcherXml, nullptr));
   guint signals = 0;
   if (connection_) {
     g_dbus_connection_set_exit_on_close(connection_.get(), FALSE);
-    g_dbus_connection_register_object(connection_.get(), "/StatusNotifierWatcher",
-                                      info->interfaces[0], &vtable, this, nullptr, &error);
+    // Registrations before the object is served are refused by the bus library; count them.
+    g_dbus_connection_add_filter(
+        connection_.get(),
+        [](GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer self) {
+          auto* watcher = static_cast<TestWatcher*>(self);
+          if (incoming &&
+              g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL &&
+              g_strcmp0(g_dbus_message_get_member(message), "RegisterStatusNotifierItem") == 0) {
+            std::lock_guard<std::mutex> lock(watcher->mu_);
+            if (!watcher->served_) ++watcher->refused_;
+            watcher->cv_.notify_all();
+          }
+          return message;
+        },
+        this, nullptr);
+    if (serving == Serving::kAtOnce) registerObject(&error);
     signals = g_dbus_connection_signal_subscribe(
         connection_.get(), nullptr, "org.kde.StatusNotifierItem", nullptr, nullptr, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE,
@@ -122,6 +119,62 @@ void TestWatcher::serve(const std::string& address) {
     g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
   }
   g_main_context_pop_thread_default(context_.get());
+}
+
+bool TestWatcher::registerObject(GError** error) {
+  static const GDBusInterfaceVTable vtable = {
+      [](GDBusConnection*, const char* sender, const char*, const char*, const char*,
+         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+        auto* watcher = static_cast<TestWatcher*>(self);
+        const char* service = nullptr;
+        g_variant_get(parameters, "(&s)", &service);
+        // Items may name themselves by a path only; then the sender is the service.
+        const std::string name = service[0] == '/' ? sender : service;
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+        // The reply must be on the bus before the test may stop this watcher.
+        g_dbus_connection_flush_sync(watcher->connection_.get(), nullptr, nullptr);
+        std::lock_guard<std::mutex> lock(watcher->mu_);
+        watcher->items_.push_back(name);
+        watcher->cv_.notify_all();
+      },
+      nullptr,
+      nullptr,
+      {}};
+  const bool registered =
+      g_dbus_connection_register_object(connection_.get(), "/StatusNotifierWatcher",
+                                        info_->interfaces[0], &vtable, this, nullptr, error) != 0;
+  std::lock_guard<std::mutex> lock(mu_);
+  served_ = registered;
+  return registered;
+}
+
+void TestWatcher::serveObject() {
+  // On the watcher's thread, whose context then dispatches the object's calls.
+  struct Job {
+    TestWatcher* watcher;
+    std::promise<void> done;
+  } job{this, {}};
+  std::future<void> done = job.done.get_future();
+  g_main_context_invoke(
+      context_.get(),
+      [](gpointer data) {
+        auto* job = static_cast<Job*>(data);
+        job->watcher->registerObject(nullptr);
+        job->done.set_value();
+        return G_SOURCE_REMOVE;
+      },
+      &job);
+  done.wait();
+}
+
+int TestWatcher::refusedCalls() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return refused_;
+}
+
+bool TestWatcher::waitForRefusedCalls(int count, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mu_);
+  return cv_.wait_for(lock, timeout, [&] { return refused_ >= count; });
 }
 
 std::vector<std::string> TestWatcher::items() {

@@ -1,6 +1,7 @@
 // A stand-in for a desktop panel: owns org.kde.StatusNotifierWatcher on a bus, records the items
 // that register with it and counts the items' signals. It serves on a thread of its own, so the
-// test thread can wait on it with time limits.
+// test thread can wait on it with time limits. Like some real panels, it can take the watcher's
+// name before it serves the watcher's object; calls that come in between are refused.
 #pragma once
 
 #include <gio/gio.h>
@@ -22,10 +23,17 @@ using namespace std::chrono_literals;
 
 class TestWatcher {
  public:
-  explicit TestWatcher(const std::string& address);
+  enum class Serving { kAtOnce, kLater };
+  explicit TestWatcher(const std::string& address, Serving serving = Serving::kAtOnce);
   ~TestWatcher();
   TestWatcher(const TestWatcher&) = delete;
   TestWatcher& operator=(const TestWatcher&) = delete;
+
+  // Serves the watcher's object, for one made with Serving::kLater.
+  void serveObject();
+  // Registrations that came while the object was not served yet.
+  int refusedCalls();
+  bool waitForRefusedCalls(int count, std::chrono::milliseconds timeout = 5s);
 
   // The services registered so far, in order.
   std::vector<std::string> items();
@@ -42,7 +50,8 @@ class TestWatcher {
   bool nameHasOwner(const std::string& name);
 
  private:
-  void serve(const std::string& address);
+  void serve(const std::string& address, Serving serving);
+  bool registerObject(GError** error);
 
   struct LoopUnref {
     void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
@@ -55,6 +64,9 @@ class TestWatcher {
   std::condition_variable cv_;
   bool ready_ = false;
   std::string failure_;
+  platform::linux_tray::NodeInfoPtr info_;
+  bool served_ = false;
+  int refused_ = 0;
   std::vector<std::string> items_;
   std::map<std::string, std::map<std::string, int>> signals_;
   std::map<std::string, std::vector<std::string>> statuses_;

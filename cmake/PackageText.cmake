@@ -1,0 +1,65 @@
+# Text layouts of the identity values for the package's files.
+
+# Sets out_var to text, whose paragraphs are separated by a blank line, with every paragraph
+# wrapped at width columns, as Debian's control fields want them.
+function(quoravel_wrap_paragraphs text width out_var)
+  # A semicolon would split the lists below.
+  string(ASCII 31 semicolon)
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(REPLACE "\n\n" ";" paragraphs "${text}")
+  set(wrapped "")
+  foreach(paragraph IN LISTS paragraphs)
+    if(NOT wrapped STREQUAL "")
+      string(APPEND wrapped "\n\n")
+    endif()
+    string(REGEX MATCHALL "[^ \n]+" words "${paragraph}")
+    set(line "")
+    foreach(word IN LISTS words)
+      string(LENGTH "${line} ${word}" length)
+      if(line STREQUAL "")
+        set(line "${word}")
+      elseif(length GREATER width)
+        string(APPEND wrapped "${line}\n")
+        set(line "${word}")
+      else()
+        string(APPEND line " ${word}")
+      endif()
+    endforeach()
+    string(APPEND wrapped "${line}")
+  endforeach()
+  string(REPLACE "${semicolon}" ";" wrapped "${wrapped}")
+  set(${out_var} "${wrapped}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the paragraphs of text as the contents of AppStream <p> elements.
+function(quoravel_xml_paragraphs text out_var)
+  string(REPLACE "\n\n" "</p>\n    <p>" text "${text}")
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the date (YYYY-MM-DD) at midnight UTC in the form of Debian's changelog
+# (RFC 2822), such as "Mon, 14 Dec 2026 00:00:00 +0000".
+function(quoravel_rfc2822_date date out_var)
+  if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+    message(FATAL_ERROR "not a YYYY-MM-DD date: ${date}")
+  endif()
+  set(year ${CMAKE_MATCH_1})
+  set(day_text ${CMAKE_MATCH_3})
+  math(EXPR month "1${CMAKE_MATCH_2} - 100")
+  math(EXPR day "1${CMAKE_MATCH_3} - 100")
+  # Day of the week by Sakamoto's method, 0 for Sunday.
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${month} - 1")
+  list(GET offsets ${index} offset)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday_name)
+  list(GET months ${index} month_name)
+  set(${out_var} "${weekday_name}, ${day_text} ${month_name} ${year} 00:00:00 +0000"
+      PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,116 @@
+// The real program under a window manager, with and without a panel that holds its tray icon:
+// without one, hiding the window would leave no way back to it, so it is minimised instead.
+#include <gtest/gtest.h>
+
+#include "support/private_bus.h"
+#include "support/test_watcher.h"
+#include "tests/shell/display/program.h"
+
+namespace {
+
+using shell_test::Child;
+using shell_test::TempDir;
+using shell_test::WaitUntil;
+using tray_test::TestWatcher;
+using namespace std::chrono_literals;
+
+// The ICCCM state that the window manager gives the window: "Normal", "Iconic", or "" once the
+// window is withdrawn (hidden).
+std::string WmState(unsigned long window) {
+  const std::string text = shell_test::WindowProperty(window, "WM_STATE");
+  const std::string key = "window state: ";
+  const auto at = text.find(key);
+  if (at == std::string::npos) return "";
+  const auto end = text.find('\n', at);
+  return text.substr(at + key.size(), end - at - key.size());
+}
+
+class TrayWindowManagerTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    openbox_ = new Child({"/usr/bin/openbox", "--sm-disable"}, {});
+    ASSERT_TRUE(WaitUntil([] {
+      return shell_test::Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                 .find("window id") != std::string::npos;
+    }));
+  }
+  static void TearDownTestSuite() {
+    delete openbox_;
+    openbox_ = nullptr;
+  }
+
+  // Starts the program without any watcher on its bus and waits for its painted window.
+  void SetUp() override {
+    program_ =
+        shell_test::StartProgram(profile_.path(), {{"DBUS_SESSION_BUS_ADDRESS", bus_.address()}});
+    window_ = shell_test::WaitForPaintedWindow(*program_);
+    ASSERT_NE(window_, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WmState(window_) == "Normal"; })) << WmState(window_);
+  }
+
+  bool waitForState(const std::string& state) {
+    return WaitUntil([&] { return WmState(window_) == state; });
+  }
+
+  void clickHideButton() {
+    const shell_test::Geometry g = shell_test::WindowGeometry(window_);
+    // The middle of the button, clear of the 6-pixel resize band.
+    shell_test::Xdotool("mousemove " +
+                        std::to_string(g.x + g.width - shell_test::kHideButtonWidth / 2) + " " +
+                        std::to_string(g.y + shell_test::kTitleBarHeight / 2) + " click 1");
+  }
+
+  // What a task bar or window list does when the user picks the window: _NET_ACTIVE_WINDOW.
+  void pickFromTaskBar() { shell_test::Xdotool("windowactivate " + std::to_string(window_)); }
+
+  void activateTrayItem(TestWatcher& watcher) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply =
+        watcher.call(watcher.items()[0], "/StatusNotifierItem", "org.kde.StatusNotifierItem",
+                     "Activate", g_variant_new("(ii)", 5, 5), &error);
+    ASSERT_NE(reply, nullptr) << error->message;
+  }
+
+  static inline Child* openbox_ = nullptr;
+  tray_test::PrivateBus bus_;
+  TempDir profile_;
+  std::unique_ptr<Child> program_;
+  unsigned long window_ = 0;
+};
+
+TEST_F(TrayWindowManagerTest, WithoutAPanelCloseAndHideButtonMinimiseAndTheTaskBarBringsItBack) {
+  for (const char* how : {"close request", "hide button"}) {
+    if (std::string(how) == "close request") {
+      shell_test::SendCloseRequest(window_);
+    } else {
+      clickHideButton();
+    }
+    EXPECT_TRUE(waitForState("Iconic")) << how << ": " << WmState(window_);
+    EXPECT_TRUE(program_->running());
+
+    pickFromTaskBar();
+    EXPECT_TRUE(waitForState("Normal")) << how << ": " << WmState(window_);
+    EXPECT_TRUE(WaitUntil([&] { return shell_test::WindowGeometry(window_).viewable; })) << how;
+  }
+}
+
+TEST_F(TrayWindowManagerTest, OnceAPanelHoldsTheIconACloseRequestHidesTheWindowAgain) {
+  shell_test::SendCloseRequest(window_);
+  ASSERT_TRUE(waitForState("Iconic")) << WmState(window_);
+
+  // The panel starts after the program; the icon then brings the minimised window back.
+  TestWatcher watcher(bus_.address());
+  ASSERT_TRUE(watcher.waitForItems(1, 10s)) << program_->stderrText();
+  activateTrayItem(watcher);
+  ASSERT_TRUE(waitForState("Normal")) << WmState(window_);
+
+  shell_test::SendCloseRequest(window_);
+  EXPECT_TRUE(waitForState("")) << WmState(window_);
+  EXPECT_FALSE(shell_test::WindowGeometry(window_).viewable);
+  EXPECT_TRUE(program_->running());
+
+  activateTrayItem(watcher);
+  EXPECT_TRUE(waitForState("Normal")) << WmState(window_);
+}
+
+}  // namespace
