@@ -8,7 +8,7 @@ APT_PACKAGES=(
   cmake pkg-config g++ make libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
   clang-format xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 chromium
   fonts-wqy-microhei libpng-dev sqlite3 appstream desktop-file-utils dpkg-dev file weston
-  libweston-10-dev lintian devscripts
+  libweston-10-dev lintian devscripts dconf-service
 )
 
 missing=()

@@ -21,7 +21,9 @@ std::string OpenWithDefaultHandler(const char* uri) {
     }
     return "";
   }
-  // No desktop entry to start: GIO finds another way, or reports why it cannot.
+  // No desktop entry to start: GIO finds another way, or reports why it cannot. Whatever it
+  // starts from this thread must not inherit the block either.
+  StopSignalsUnblocked unblocked;
   if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) return error->message;
   return "";
 }

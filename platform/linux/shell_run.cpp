@@ -38,11 +38,20 @@ std::string DisplayError() {
   return std::string("cannot open display: ") + (name != nullptr ? name : "");
 }
 
+// GTK and the web engine join the session bus on the main thread; this joins it for them, early.
+void JoinSessionBus() {
+  g_autoptr(GError) error = nullptr;
+  // Kept for good: GLib hands this one connection to every later user in the process.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  // Without a bus, GTK and the web engine meet the same failure later and go on without one.
+  static_cast<void>(bus);
+}
+
 }  // namespace
 
 std::string Run(const WindowOptions& options) {
-  // First, before the shell starts threads or processes. It lives until the process ends, as its
-  // thread does.
+  // First, so that a stop signal ends even a start that hangs. It lives until the process ends, as
+  // its thread does.
   auto* stops = new linux_shell::StopSignals();
   // The application id names the window to the desktop: WM_CLASS on X11, app_id on Wayland. The
   // name goes before GTK starts; GTK's start sets the class from it, capitalised, so it goes after.
@@ -58,6 +67,11 @@ std::string Run(const WindowOptions& options) {
   if (!runtimeError.empty()) return runtimeError;
   // A signal during start-up quits as soon as the main loop runs.
   stops->onStop([ctx] { ctx->quit(); });
+
+  // Before the signals are blocked: whoever joins the session bus first may start it (autolaunch),
+  // and a bus started from a blocked thread hands the block on to everything that it starts.
+  JoinSessionBus();
+  stops->blockForHelpers();
 
   state->window = linux_shell::CreateMainWindow(options);
   g_signal_connect(state->window, "destroy", G_CALLBACK(OnWindowDestroyed), state);
@@ -75,7 +89,10 @@ std::string Run(const WindowOptions& options) {
 
   webkit_web_view_load_uri(view, linux_shell::kPageStartUri);
   if (options.onStartup) {
-    std::thread([hook = options.onStartup, ctx] { hook(ctx); }).detach();
+    std::thread([hook = options.onStartup, ctx] {
+      linux_shell::UnblockStopSignalsInThisThread();
+      hook(ctx);
+    }).detach();
   }
 
   gtk_main();

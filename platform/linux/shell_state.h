@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/common/page_server.h"
+#include "platform/common/reload_budget.h"
 
 namespace platform::linux_shell {
 
@@ -23,14 +24,16 @@ struct LastPress {
 };
 
 struct ShellState {
-  GtkWindow* window = nullptr;  // null once destroyed
-  WebKitWebView* webView = nullptr;
+  GtkWindow* window = nullptr;       // null once destroyed
+  WebKitWebView* webView = nullptr;  // null once destroyed, or given up after its process ended
   bool firstLoadHandled = false;
   // The web view's drawing waits for the page's first frame on screen (see web_view.cpp).
   bool pageFrameReady = false;
   guint pageFrameWait = 0;  // the source that stops waiting for it, while one runs
   LastPress press;
   std::unique_ptr<PageServer> pages;
+  // Loads of the page after its process ended: three within a minute at most.
+  ReloadBudget reloads{3, std::chrono::minutes(1)};
   // Set from the tray's thread, read here when the window is to be hidden.
   std::atomic<bool> hideable{false};
 };

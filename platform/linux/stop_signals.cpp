@@ -1,8 +1,8 @@
 #include "platform/linux/stop_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +16,11 @@
 namespace platform::linux_shell {
 namespace {
 
-// Written by the handler, read by the waiting thread. Set once, before the handler is installed.
+// How long the quit after a first signal may take before that signal's default action ends the
+// process. An ordinary quit takes some tens of milliseconds.
+constexpr int kQuitDeadlineMs = 3000;
+
+// Written by the handler, read by the taking thread. Set once, before the handler is installed.
 int wakeFd = -1;
 
 sigset_t StopSet() {
@@ -24,16 +28,44 @@ sigset_t StopSet() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
-void OnStopSignal(int) {
+void OnStopSignal(int sig) {
   const int saved = errno;
-  const char byte = 1;
-  // A full pipe already holds a wake-up.
+  const auto byte = static_cast<unsigned char>(sig);
+  // A full pipe already holds wake-ups enough.
   if (write(wakeFd, &byte, 1) < 0) {
   }
   errno = saved;
+}
+
+// The next signal taken, 0 when none came within timeoutMs (-1: no limit), -1 on failure.
+int NextSignal(int readFd, int timeoutMs) {
+  pollfd ready{readFd, POLLIN, 0};
+  for (;;) {
+    const int polled = poll(&ready, 1, timeoutMs);
+    if (polled < 0 && errno == EINTR) continue;  // a signal, whose byte the next poll finds
+    if (polled <= 0) return polled;
+    unsigned char byte = 0;
+    const ssize_t n = read(readFd, &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    return n == 1 ? byte : -1;
+  }
+}
+
+[[noreturn]] void TakeDefaultAction(int sig) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(sig, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  std::_Exit(128 + sig);  // not reached: the default action of each stop signal ends the process
 }
 
 }  // namespace
@@ -52,37 +84,45 @@ StopSignals::StopSignals() : action_(new Action()) {
   }
   wakeFd = fds[1];
 
-  // Blocked here, and so in the threads and processes started from here on. A thread that a
-  // library started earlier may still take a signal: the handler only passes it on.
-  const sigset_t set = StopSet();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
   struct sigaction handling {};
   handling.sa_handler = OnStopSignal;
   handling.sa_flags = SA_RESTART;
   sigemptyset(&handling.sa_mask);
-  sigaction(SIGINT, &handling, nullptr);
-  sigaction(SIGTERM, &handling, nullptr);
+  const sigset_t set = StopSet();
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &handling, nullptr);
 
   std::thread([action = action_, readFd = fds[0], set] {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    char byte = 0;
-    for (;;) {
-      const ssize_t n = read(readFd, &byte, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      RunOnMainThread([action] {
-        std::fputs("\nCtrl+C detected. Shutting down...\n", stderr);
-        if (action->run) action->run();
-      });
-    }
+    const int first = NextSignal(readFd, -1);
+    if (first <= 0) return;
+    std::fputs("\nCtrl+C detected. Shutting down...\n", stderr);
+    RunOnMainThread([action] {
+      if (action->run) action->run();
+    });
+    const int second = NextSignal(readFd, kQuitDeadlineMs);
+    TakeDefaultAction(second > 0 ? second : first);
   }).detach();
+}
+
+void StopSignals::blockForHelpers() {
+  const sigset_t set = StopSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void StopSignals::onStop(std::function<void()> action) { action_->run = std::move(action); }
 
-void UnblockStopSignalsInChild(void*) {
+void UnblockStopSignalsInThisThread() {
   const sigset_t set = StopSet();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
+
+StopSignalsUnblocked::StopSignalsUnblocked() {
+  const sigset_t set = StopSet();
+  pthread_sigmask(SIG_UNBLOCK, &set, &previous_);
+}
+
+StopSignalsUnblocked::~StopSignalsUnblocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+void UnblockStopSignalsInChild(void*) { UnblockStopSignalsInThisThread(); }
 
 }  // namespace platform::linux_shell

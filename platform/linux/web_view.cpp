@@ -6,6 +6,7 @@
 #include "platform/common/external_link.h"
 #include "platform/linux/default_handler.h"
 #include "platform/linux/main_thread.h"
+#include "platform/linux/page_recovery.h"
 #include "platform/linux/page_scheme.h"
 #include "platform/linux/pointer_moves.h"
 #include "platform/linux/shell_context.h"
@@ -108,15 +109,20 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
   return FALSE;
 }
 
-void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                             gpointer data) {
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                         ? "exceeded its memory limit"
                         : "was terminated";
+  auto* state = static_cast<ShellState*>(data);
   ShellLog(std::string("desktop shell: the web process ") + why);
-  LetWebViewDraw(static_cast<ShellState*>(data));
-  ShowFirstTime(static_cast<ShellState*>(data));
+  // A web view without its process draws a blank; the window's own background shows instead
+  // until the page, loaded again, has drawn its first frame.
+  state->pageFrameReady = false;
+  gtk_widget_queue_draw(GTK_WIDGET(view));
+  ShowFirstTime(state);
+  RecoverPage(state);
 }
 
 gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,

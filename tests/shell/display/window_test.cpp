@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "tests/shell/display/program.h"
@@ -15,6 +16,10 @@ class WindowTest : public testing::Test {
  protected:
   TempDir profile_;
 };
+
+std::string SignalName(int sig) {
+  return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : "?";
+}
 
 TEST_F(WindowTest, StartsHiddenThenShowsCentredUndecoratedAndPainted) {
   auto program = StartProgram(profile_.path());
@@ -94,20 +99,6 @@ TEST_F(WindowTest, NewWindowLinkOpensInTheDefaultBrowser) {
   EXPECT_TRUE(WindowGeometry(window).viewable);
 }
 
-TEST_F(WindowTest, EndedWebProcessIsLoggedAndTheProgramGoesOn) {
-  auto program = StartProgram(profile_.path());
-  ASSERT_NE(WaitForPaintedWindow(*program), 0u);
-
-  std::string webProcess =
-      Capture("pgrep -P " + std::to_string(program->pid()) + " -f WebKitWebProcess");
-  ASSERT_FALSE(webProcess.empty());
-  Capture("kill -KILL " + webProcess);
-  EXPECT_TRUE(WaitUntil([&] {
-    return program->stderrText().find("the web process crashed") != std::string::npos;
-  })) << program->stderrText();
-  EXPECT_TRUE(program->running());
-}
-
 class StopSignalTest : public WindowTest, public testing::WithParamInterface<int> {};
 
 TEST_P(StopSignalTest, SaysSoAndEndsWithStatusZero) {
@@ -120,10 +111,8 @@ TEST_P(StopSignalTest, SaysSoAndEndsWithStatusZero) {
       << program->stderrText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) {
-                           return info.param == SIGINT ? "SIGINT" : "SIGTERM";
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return SignalName(info.param); });
 
 TEST_F(WindowTest, StopSignalDuringStartUpStillEndsWithStatusZero) {
   auto program = StartProgram(profile_.path());
@@ -168,8 +157,9 @@ struct StakeField {
             " click 1 type --delay 20 " + text);
   }
   // Whether the field shows something else than on the screenshot of the empty form.
-  bool changedFrom(const Screenshot& empty) const {
-    return Screenshot::Take().differences(empty, probeX, probeY, kProbeWidth, kProbeHeight) > 30;
+  bool changedFrom(const Screenshot& empty) const { return differs(Screenshot::Take(), empty); }
+  bool differs(const Screenshot& shot, const Screenshot& from) const {
+    return shot.differences(from, probeX, probeY, kProbeWidth, kProbeHeight) > 30;
   }
 };
 
@@ -290,8 +280,8 @@ TEST_F(WindowTest, OddsWithADecimalCommaAreRefusedAndResetEmptiesThem) {
 
 class GroupSignalTest : public WindowTest, public testing::WithParamInterface<int> {};
 
-// A terminal's Ctrl+C, or a logout, signals the whole process group: the web engine's helper
-// processes too, which write local storage a moment after the page has saved.
+// A terminal's Ctrl+C, a closed terminal or a logout signals the whole process group: the web
+// engine's helper processes too, which write local storage a moment after the page has saved.
 TEST_P(GroupSignalTest, DraftSavedJustBeforeTheSignalIsStoredWhole) {
   Child first({QUORAVEL_EXE}, {{"XDG_CONFIG_HOME", profile_.path()}, {"NO_AT_BRIDGE", "1"}},
               /*newSession=*/true);
@@ -324,10 +314,105 @@ TEST_P(GroupSignalTest, DraftSavedJustBeforeTheSignalIsStoredWhole) {
       << StoredTwoMarketDraft(profile_.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GroupSignalTest, testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) {
-                           return info.param == SIGINT ? "SIGINT" : "SIGTERM";
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, GroupSignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return SignalName(info.param); });
+
+// The program's page processes of the web engine that run now.
+std::vector<std::string> WebProcesses(const Child& program) {
+  std::istringstream pids(
+      Capture("pgrep -P " + std::to_string(program.pid()) + " -f WebKitWebProcess"));
+  std::vector<std::string> found;
+  for (std::string pid; pids >> pid;) found.push_back(pid);
+  return found;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Types into the field until the page is painted with the field showing something else than on
+// `from`: a window without a live page shows a blank, or its last picture, and takes no keys.
+bool TypeUntilItShows(const StakeField& field, const Geometry& at, const std::string& key,
+                      const Screenshot& from) {
+  return WaitUntil(
+      [&] {
+        field.type(key);
+        Xdotool("mousemove " + std::to_string(at.x + 500) + " " + std::to_string(at.y + 20) +
+                " sleep 0.3");
+        Screenshot shot = Screenshot::Take();
+        return PagePainted(shot, at) && field.differs(shot, from);
+      },
+      30s);
+}
+
+TEST_F(WindowTest, EndedWebProcessIsLoggedAndThePageComesBackWorking) {
+  auto program = StartProgram(profile_.path());
+  unsigned long window = WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+  Geometry at = WindowGeometry(window);
+  Screenshot empty = Screenshot::Take();
+  StakeField field(empty, at);
+  ASSERT_GT(field.clickY, 0) << "no stake field found";
+
+  std::vector<std::string> webProcesses = WebProcesses(*program);
+  ASSERT_FALSE(webProcesses.empty());
+  for (const std::string& pid : webProcesses) Capture("kill -KILL " + pid);
+  ASSERT_TRUE(WaitUntil([&] {
+    return program->stderrText().find("the web process crashed") != std::string::npos;
+  })) << program->stderrText();
+
+  EXPECT_TRUE(TypeUntilItShows(field, at, "7", empty))
+      << "typing reached no page; stderr: " << program->stderrText();
+  program->signal(SIGTERM);
+  ASSERT_EQ(program->waitExit(), 0);
+
+  // As the draft test above: read after a restart and an ordinary quit.
+  auto second = StartProgram(profile_.path());
+  ASSERT_NE(WaitForPaintedWindow(*second), 0u);
+  second->signal(SIGTERM);
+  ASSERT_EQ(second->waitExit(), 0);
+  EXPECT_NE(StoredTwoMarketDraft(profile_.path()).find("\"upperStake\":\"7"), std::string::npos)
+      << StoredTwoMarketDraft(profile_.path());
+}
+
+TEST_F(WindowTest, PageWhoseProcessKeepsEndingGivesWayToAMessage) {
+  auto program = StartProgram(profile_.path());
+  unsigned long window = WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+  Geometry at = WindowGeometry(window);
+  StakeField field(Screenshot::Take(), at);
+  ASSERT_GT(field.clickY, 0) << "no stake field found";
+
+  // Loaded again three times; the fourth end within the minute is the last. Each page process
+  // ends once its page works (one that ends before it has started takes the engine down).
+  Screenshot last = Screenshot::Take();
+  for (std::size_t ends = 1; ends <= 4; ++ends) {
+    ASSERT_TRUE(TypeUntilItShows(field, at, "1", last))
+        << "no working page after " << ends - 1 << " ends; stderr: " << program->stderrText();
+    for (const std::string& pid : WebProcesses(*program)) Capture("kill -KILL " + pid);
+    ASSERT_TRUE(WaitUntil([&] {
+      return Occurrences(program->stderrText(), "the web process") == ends;
+    })) << program->stderrText();
+    last = Screenshot::Take();
+  }
+
+  constexpr const char* kMessage = "页面多次意外退出，请重新启动程序。";
+  EXPECT_TRUE(WaitUntil([&] { return program->stderrText().find(kMessage) != std::string::npos; }))
+      << program->stderrText();
+  EXPECT_EQ(Occurrences(program->stderrText(), "loading the page again"), 3u)
+      << program->stderrText();
+  // In place of the page: light text on the window's dark background.
+  EXPECT_TRUE(WaitUntil([&] {
+    Screenshot shot = Screenshot::Take();
+    const int light = shot.count(at.x, at.y, at.width, at.height,
+                                 [](Rgb c) { return c.r >= 0xc0 && c.g >= 0xc0 && c.b >= 0xc0; });
+    return !PagePainted(shot, at) && light > 100;
+  }));
+  EXPECT_TRUE(program->running()) << "ended with " << program->waitExit(0ms).value_or(0) << ": "
+                                  << program->stderrText();
+}
 
 TEST(NoDisplayTest, WritesTheErrorAndEndsWithStatusZero) {
   TempDir profile;
