@@ -233,7 +233,8 @@ describe('a hostile service', () => {
     await feed.setSnapshot(record(2));
     await online(page);
     await eventually(() => bannerState(page)).toEqual(shownAs(record(2)));
-    expect((await feed.stats()).snapshots[1].outcome).toBe('aborted');
+    // The service learns of the abort some time after the newer answer was shown.
+    await eventually(async () => (await feed.stats()).snapshots[1].outcome).toBe('aborted');
     expect(await storedAnnouncement(page)).toEqual(record(2));
   });
 

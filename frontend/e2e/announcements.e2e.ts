@@ -104,7 +104,8 @@ describe('the banner at start', () => {
       (feed) => feed.planSnapshots({ kind: 'hold' }),
     );
     await eventually(() => bannerState(page)).toEqual(shownAs(stored));
-    expect((await feed.stats()).held).toEqual([1]);
+    // The page's first request reaches the service some time after the banner changed.
+    await eventually(async () => (await feed.stats()).held).toEqual([1]);
     const log = await feedLog(page);
     expect(log.banners.at(-1)).toBe(stored.text + stored.href);
     expect(log.writes).toEqual([]);
@@ -119,7 +120,8 @@ describe('the banner at start', () => {
     );
     await eventually(async () => (await feedLog(page)).banners).toEqual([defaultTrack, null]);
     expect(await page.locator('.announcement').count()).toBe(0);
-    expect((await feed.stats()).held).toEqual([1]);
+    // The page's first request reaches the service some time after the banner changed.
+    await eventually(async () => (await feed.stats()).held).toEqual([1]);
     expect((await feedLog(page)).writes).toEqual([]);
   });
 
@@ -200,8 +202,12 @@ describe('following the service', () => {
     );
     await eventually(async () => (await feed.stats()).held).toEqual([1]);
     await feed.setSnapshot(record(3, '最新的请求：'));
-    // A timer tick and an "online" event right after it: only the last request may apply.
+    // A timer tick and an "online" event while the tick's request is under way: only the last
+    // request may apply. The service answers in the order requests reach it, so the tick's request
+    // has to be there before the next one leaves; a request aborted before it went out would
+    // leave its planned hold to the newest one.
     await page.clock.runFor(60_000);
+    await eventually(async () => (await feed.stats()).held).toEqual([2]);
     await online(page);
     await eventually(() => bannerState(page)).toEqual(shownAs(record(3, '最新的请求：')));
     await eventually(async () => (await feed.stats()).snapshots.map(({ outcome }) => outcome))
