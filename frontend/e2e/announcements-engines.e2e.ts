@@ -121,6 +121,36 @@ function report(engine: string, name: string, figures: object): void {
   console.log(`[feed in ${engine}] ${name}: ${JSON.stringify(figures)}`);
 }
 
+/**
+ * Stops sampling memory, reports what the flood did to the page and checks what every case asks
+ * of it: still running, memory bounded, no long pause.
+ */
+function expectPageHeldOut(
+  engine: string,
+  name: string,
+  page: ProbedPage,
+  memory: ReturnType<typeof sampleWhile>,
+  started: number,
+  flood: { outcome?: string; sentBytes?: number; floodMs?: number },
+): void {
+  const { first, peak } = memory.stop();
+  const { outcome, sentBytes = 0, floodMs } = flood;
+  const figures = {
+    outcome,
+    sentMB: Math.round(sentBytes / megabyte),
+    floodMs,
+    memoryMB: Math.round(first / megabyte),
+    growthMB: Math.round((peak - first) / megabyte),
+    longestPauseMs: longestPause(page, started),
+    timerPauseMs: page.reports.at(-1)?.probe.longestPauseMs,
+    ended: page.ended(),
+  };
+  report(engine, name, figures);
+  expect(figures.ended).toBeNull();
+  expect(peak - first).toBeLessThan(memoryGrowthBound);
+  expect(figures.longestPauseMs).toBeLessThan(pauseBoundMs);
+}
+
 async function withPage(
   engine: Engine,
   feed: FeedChannel,
@@ -158,22 +188,9 @@ function hostileCases(name: string, engine: Engine): void {
       const floodMs = Math.round(performance.now() - started);
       await feed.publish(record(2));
       const followed = await until(() => lastBanner(page) === bannerOf(record(2)), 20_000);
-      const { first, peak } = memory.stop();
-      const figures = {
-        outcome,
-        sentMB: Math.round(sentBytes / megabyte),
-        floodMs,
-        memoryMB: Math.round(first / megabyte),
-        growthMB: Math.round((peak - first) / megabyte),
-        longestPauseMs: longestPause(page, started),
-        timerPauseMs: page.reports.at(-1)?.probe.longestPauseMs,
-        ended: page.ended(),
-      };
-      report(name, 'endless snapshot', figures);
-      expect(figures.ended).toBeNull();
+      const flood = { outcome, sentBytes, floodMs };
+      expectPageHeldOut(name, 'endless snapshot', page, memory, started, flood);
       expect(outcome).toBe('aborted');
-      expect(peak - first).toBeLessThan(memoryGrowthBound);
-      expect(figures.longestPauseMs).toBeLessThan(pauseBoundMs);
       expect(followed).toBe(true);
     });
   }, 180_000);
@@ -200,22 +217,9 @@ function hostileCases(name: string, engine: Engine): void {
       const floodMs = Math.round(performance.now() - started);
       // Long enough for a page stuck in the flood to show as a pause.
       await sleep(2000);
-      const { first, peak } = memory.stop();
-      const figures = {
-        outcome,
-        sentMB: Math.round(sentBytes / megabyte),
-        floodMs,
-        memoryMB: Math.round(first / megabyte),
-        growthMB: Math.round((peak - first) / megabyte),
-        longestPauseMs: longestPause(page, started),
-        timerPauseMs: page.reports.at(-1)?.probe.longestPauseMs,
-        ended: page.ended(),
-      };
-      report(name, 'endless event', figures);
-      expect(figures.ended).toBeNull();
+      const flood = { outcome, sentBytes, floodMs };
+      expectPageHeldOut(name, 'endless event', page, memory, started, flood);
       expect(sentBytes).toBeLessThan(floodBudgetBytes);
-      expect(peak - first).toBeLessThan(memoryGrowthBound);
-      expect(figures.longestPauseMs).toBeLessThan(pauseBoundMs);
     });
   }, 180_000);
 
@@ -243,22 +247,9 @@ function hostileCases(name: string, engine: Engine): void {
       await sleep(3000);
       await feed.publish(record(3));
       const followed = await until(() => lastBanner(page) === bannerOf(record(3)), 20_000);
-      const { first, peak } = memory.stop();
+      expectPageHeldOut(name, '100 MB snapshot', page, memory, started, { outcome, sentBytes });
       const banners = new Set(page.reports.map((entry) => entry.probe.banner));
-      const figures = {
-        outcome,
-        sentMB: Math.round(sentBytes / megabyte),
-        memoryMB: Math.round(first / megabyte),
-        growthMB: Math.round((peak - first) / megabyte),
-        longestPauseMs: longestPause(page, started),
-        timerPauseMs: page.reports.at(-1)?.probe.longestPauseMs,
-        ended: page.ended(),
-      };
-      report(name, '100 MB snapshot', figures);
-      expect(figures.ended).toBeNull();
       expect(banners.has(bannerOf(padded))).toBe(false);
-      expect(peak - first).toBeLessThan(memoryGrowthBound);
-      expect(figures.longestPauseMs).toBeLessThan(pauseBoundMs);
       expect(followed).toBe(true);
     });
   }, 180_000);
