@@ -13,6 +13,9 @@
 namespace platform::linux_shell {
 namespace {
 
+// How long the icon may go without a panel before a hidden window is brought to the task bar.
+constexpr guint kPanelReturnGraceSeconds = 3;
+
 bool IsIconified(GtkWindow* window) {
   GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
   return gdkWindow != nullptr && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED);
@@ -118,7 +121,28 @@ void ShellContext::unminimise() {
   });
 }
 
-void ShellContext::setHideable(bool hideable) { state_->hideable.store(hideable); }
+void ShellContext::setHideable(bool hideable) {
+  state_->hideable.store(hideable);
+  if (hideable) return;
+  // A window hidden to the icon would be out of reach if the panel never came back; a panel that
+  // restarts takes the icon again within moments, so only a lasting loss brings the window out.
+  ShellState* state = state_;
+  RunOnMainThread([state] {
+    g_timeout_add_seconds(
+        kPanelReturnGraceSeconds,
+        [](gpointer data) -> gboolean {
+          auto* state = static_cast<ShellState*>(data);
+          GtkWindow* window = state->window;
+          if (window != nullptr && state->firstLoadHandled && !state->hideable.load() &&
+              !gtk_widget_get_visible(GTK_WIDGET(window))) {
+            gtk_window_iconify(window);
+            gtk_widget_show(GTK_WIDGET(window));
+          }
+          return G_SOURCE_REMOVE;
+        },
+        state);
+  });
+}
 
 }  // namespace platform::linux_shell
 

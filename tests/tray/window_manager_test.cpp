@@ -110,4 +110,23 @@ TEST_F(TrayWindowManagerTest, OnceAPanelHoldsTheIconACloseRequestHidesTheWindowA
   EXPECT_TRUE(waitForState("Normal")) << WmState(window_);
 }
 
+TEST_F(TrayWindowManagerTest, APanelGoneForGoodBringsTheHiddenWindowToTheTaskBar) {
+  {
+    TestWatcher watcher(bus_.address());
+    ASSERT_TRUE(watcher.waitForItems(1, 10s)) << program_->stderrText();
+    // The item answers only after it has taken the watcher's answer, so the shell knows by now
+    // that a panel holds the icon.
+    g_autoptr(GVariant) status = watcher.property(watcher.items()[0], "/StatusNotifierItem",
+                                                  "org.kde.StatusNotifierItem", "Status", nullptr);
+    ASSERT_NE(status, nullptr);
+    shell_test::SendCloseRequest(window_);
+    ASSERT_TRUE(waitForState("")) << WmState(window_);
+  }
+
+  // The panel has gone and does not come back: the window waits in the task bar instead.
+  EXPECT_TRUE(waitForState("Iconic")) << WmState(window_);
+  pickFromTaskBar();
+  EXPECT_TRUE(waitForState("Normal")) << WmState(window_);
+}
+
 }  // namespace
