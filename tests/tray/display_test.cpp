@@ -179,11 +179,7 @@ TEST_F(ProgramTrayTest, CloseRequestAndHideButtonHideTheWindowWhileAPanelHoldsTh
     if (std::string(how) == "close request") {
       shell_test::SendCloseRequest(window);
     } else {
-      const shell_test::Geometry g = shell_test::WindowGeometry(window);
-      // The middle of the button, clear of the 6-pixel resize band.
-      shell_test::Xdotool("mousemove " +
-                          std::to_string(g.x + g.width - shell_test::kHideButtonWidth / 2) + " " +
-                          std::to_string(g.y + shell_test::kTitleBarHeight / 2) + " click 1");
+      shell_test::ClickHideButton(window);
     }
     EXPECT_TRUE(WaitUntil([&] { return !shell_test::WindowGeometry(window).viewable; })) << how;
     EXPECT_TRUE(program->running()) << how;

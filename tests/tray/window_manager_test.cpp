@@ -49,14 +49,6 @@ class TrayWindowManagerTest : public testing::Test {
     return WaitUntil([&] { return WmState(window_) == state; });
   }
 
-  void clickHideButton() {
-    const shell_test::Geometry g = shell_test::WindowGeometry(window_);
-    // The middle of the button, clear of the 6-pixel resize band.
-    shell_test::Xdotool("mousemove " +
-                        std::to_string(g.x + g.width - shell_test::kHideButtonWidth / 2) + " " +
-                        std::to_string(g.y + shell_test::kTitleBarHeight / 2) + " click 1");
-  }
-
   // What a task bar or window list does when the user picks the window: _NET_ACTIVE_WINDOW.
   void pickFromTaskBar() { shell_test::Xdotool("windowactivate " + std::to_string(window_)); }
 
@@ -80,7 +72,7 @@ TEST_F(TrayWindowManagerTest, WithoutAPanelCloseAndHideButtonMinimiseAndTheTaskB
     if (std::string(how) == "close request") {
       shell_test::SendCloseRequest(window_);
     } else {
-      clickHideButton();
+      shell_test::ClickHideButton(window_);
     }
     EXPECT_TRUE(waitForState("Iconic")) << how << ": " << WmState(window_);
     EXPECT_TRUE(program_->running());

@@ -64,6 +64,13 @@ std::optional<std::pair<int, int>> BannerLinkPoint(const Screenshot& shot, const
   return std::nullopt;
 }
 
+void ClickHideButton(unsigned long window) {
+  const Geometry g = WindowGeometry(window);
+  // The middle of the button, clear of the 6-pixel resize band.
+  Xdotool("mousemove " + std::to_string(g.x + g.width - kHideButtonWidth / 2) + " " +
+          std::to_string(g.y + kTitleBarHeight / 2) + " click 1");
+}
+
 unsigned long WaitForPaintedWindow(Child& program) {
   unsigned long window = 0;
   bool shown = WaitUntil([&] {

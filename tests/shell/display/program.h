@@ -40,6 +40,9 @@ int LightPixelsInForm(const Screenshot& shot, const Geometry& at);
 // and the banner, with the link in it, stands still.
 void TurnOffAnimations(const std::string& configHome);
 
+// Clicks the title bar's hide button of the window.
+void ClickHideButton(unsigned long window);
+
 // A point on the banner's link (target "_blank"), the one text underlined in its colour, or
 // nothing while no such link shows.
 std::optional<std::pair<int, int>> BannerLinkPoint(const Screenshot& shot, const Geometry& at);
