@@ -126,22 +126,20 @@ void ShellContext::setHideable(bool hideable) {
   if (hideable) return;
   // A window hidden to the icon would be out of reach if the panel never came back; a panel that
   // restarts takes the icon again within moments, so only a lasting loss brings the window out.
-  ShellState* state = state_;
-  RunOnMainThread([state] {
-    g_timeout_add_seconds(
-        kPanelReturnGraceSeconds,
-        [](gpointer data) -> gboolean {
-          auto* state = static_cast<ShellState*>(data);
-          GtkWindow* window = state->window;
-          if (window != nullptr && state->firstLoadHandled && !state->hideable.load() &&
-              !gtk_widget_get_visible(GTK_WIDGET(window))) {
-            gtk_window_iconify(window);
-            gtk_widget_show(GTK_WIDGET(window));
-          }
-          return G_SOURCE_REMOVE;
-        },
-        state);
-  });
+  // A timeout on the default context runs on the main thread, whichever thread adds it.
+  g_timeout_add_seconds(
+      kPanelReturnGraceSeconds,
+      [](gpointer data) -> gboolean {
+        auto* state = static_cast<ShellState*>(data);
+        GtkWindow* window = state->window;
+        if (window != nullptr && state->firstLoadHandled && !state->hideable.load() &&
+            !gtk_widget_get_visible(GTK_WIDGET(window))) {
+          gtk_window_iconify(window);
+          gtk_widget_show(GTK_WIDGET(window));
+        }
+        return G_SOURCE_REMOVE;
+      },
+      state_);
 }
 
 }  // namespace platform::linux_shell
