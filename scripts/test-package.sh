@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Validates the desktop entry and the AppStream metainfo, builds the Debian package, checks it with
 # lintian and its program's hardening, installs it with apt-get, runs the installed program under
-# Xvfb and removes the package again, whatever fails on the way. Needs root (or sudo) and a build in build/ (scripts/test-host.sh makes one).
+# Xvfb and removes the package again, whatever fails on the way. Needs root (or sudo) and a build
+# in build/ (scripts/test-host.sh makes one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
