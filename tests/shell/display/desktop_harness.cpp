@@ -28,7 +28,7 @@ extern char** environ;
 
 namespace shell_test {
 
-static std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

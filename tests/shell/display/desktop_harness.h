@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 
 // Runs a shell command and returns what it printed on stdout.
 std::string Capture(const std::string& command);
+// The whole file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 // Polls until done() holds or the timeout passes; returns done()'s last answer.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);

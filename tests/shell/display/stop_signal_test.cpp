@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -22,16 +21,9 @@ namespace {
 constexpr unsigned long long Bit(int sig) { return 1ull << (sig - 1); }
 constexpr unsigned long long kStopSignals = Bit(SIGINT) | Bit(SIGTERM) | Bit(SIGHUP);
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A signal mask of /proc/PID/status ("SigBlk", "SigCgt"), 0 when the process is gone.
 unsigned long long SignalMask(pid_t pid, const std::string& field) {
-  std::istringstream status(ReadText("/proc/" + std::to_string(pid) + "/status"));
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1), 0, 16);
@@ -146,7 +138,7 @@ std::vector<pid_t> ProcessesWith(const std::string& entry) {
   for (const auto& proc : std::filesystem::directory_iterator("/proc", ignored)) {
     const std::string name = proc.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::istringstream environment(ReadText(proc.path().string() + "/environ"));
+    std::istringstream environment(ReadFile(proc.path().string() + "/environ"));
     std::string variable;
     while (std::getline(environment, variable, '\0')) {
       if (variable == entry) {
@@ -159,7 +151,7 @@ std::vector<pid_t> ProcessesWith(const std::string& entry) {
 }
 
 std::string CommandLine(pid_t pid) {
-  std::string line = ReadText("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
   for (char& c : line) c = c == '\0' ? ' ' : c;
   return line;
 }
