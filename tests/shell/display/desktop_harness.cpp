@@ -105,11 +105,62 @@ Child::Child(const std::vector<std::string>& argv, const std::map<std::string, s
   if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
 }
 
+// The pids that the process's threads have started and that still run.
+static std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> pids;
+  std::error_code ignored;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+    std::istringstream in(ReadFile(task.path().string() + "/children"));
+    pid_t child = 0;
+    while (in >> child) pids.push_back(child);
+  }
+  return pids;
+}
+
+// When the process started, in clock ticks after boot; nothing once it has ended (a zombie has).
+static std::optional<unsigned long long> StartTime(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  auto end = stat.rfind(')');
+  if (end == std::string::npos) return std::nullopt;
+  // After the name: the state, the third field, and on to the start time, the 22nd.
+  std::istringstream fields(stat.substr(end + 1));
+  std::string state, skipped;
+  fields >> state;
+  for (int field = 4; field < 22; ++field) fields >> skipped;
+  unsigned long long started = 0;
+  if (state == "Z" || !(fields >> started)) return std::nullopt;
+  return started;
+}
+
 Child::~Child() {
   if (running()) {
     kill(pid_, SIGKILL);
     waitExit(5s);
   }
+  if (!WaitUntil([this] { return descendantsEnded(); }, 5s)) {
+    for (const auto& [pid, started] : descendants_) {
+      if (StartTime(pid) == started) kill(pid, SIGKILL);
+    }
+    WaitUntil([this] { return descendantsEnded(); }, 5s);
+  }
+}
+
+void Child::noteDescendants() {
+  std::vector<pid_t> pids = ChildrenOf(pid_);
+  for (std::size_t i = 0; i < pids.size(); ++i) {
+    if (std::optional<unsigned long long> started = StartTime(pids[i])) {
+      descendants_[pids[i]] = *started;
+      for (pid_t below : ChildrenOf(pids[i])) pids.push_back(below);
+    }
+  }
+}
+
+bool Child::descendantsEnded() const {
+  for (const auto& [pid, started] : descendants_) {
+    if (StartTime(pid) == started) return false;
+  }
+  return true;
 }
 
 bool Child::running() { return !waitExit(0ms).has_value(); }
@@ -119,8 +170,11 @@ std::optional<int> Child::waitExit(std::chrono::milliseconds timeout) {
   WaitUntil(
       [this] {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_t ended = waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
           status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+        } else if (ended == 0) {
+          noteDescendants();
         }
         return status_.has_value();
       },
@@ -128,26 +182,21 @@ std::optional<int> Child::waitExit(std::chrono::milliseconds timeout) {
   return status_;
 }
 
-void Child::signal(int sig) { kill(pid_, sig); }
-void Child::signalGroup(int sig) { kill(-pid_, sig); }
-
-std::vector<pid_t> Child::children() const {
-  std::vector<pid_t> pids;
-  std::error_code ignored;
-  for (const auto& task :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ignored)) {
-    std::istringstream in(ReadFile(task.path().string() + "/children"));
-    pid_t child = 0;
-    while (in >> child) pids.push_back(child);
-  }
-  return pids;
+// What the child has started is noted before the signal can end it. Once the child is reaped, its
+// pid may be another process's.
+void Child::signal(int sig) {
+  if (!status_) noteDescendants();
+  kill(pid_, sig);
 }
 
-bool ProcessAlive(pid_t pid) {
-  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  auto end = stat.rfind(')');
-  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+void Child::signalGroup(int sig) {
+  if (!status_) noteDescendants();
+  kill(-pid_, sig);
 }
+
+std::vector<pid_t> Child::children() const { return ChildrenOf(pid_); }
+
+bool ProcessAlive(pid_t pid) { return StartTime(pid).has_value(); }
 
 std::string Child::stderrText() const { return ReadFile(output_.path() + "/stderr"); }
 std::string Child::stdoutText() const { return ReadFile(output_.path() + "/stdout"); }

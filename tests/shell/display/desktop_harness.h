@@ -44,7 +44,9 @@ class Child {
   // and what it starts.
   Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
         bool newSession = false);
-  ~Child();  // kills the process if it still runs
+  // Kills the process if it still runs, then waits for what it started, which outlives it for a
+  // moment, still writing into the folders it was given; kills that too after a few seconds.
+  ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
@@ -61,9 +63,15 @@ class Child {
   std::string stdoutText() const;
 
  private:
+  // Notes the processes that run below the child. Once it has ended they are no one's children.
+  void noteDescendants();
+  bool descendantsEnded() const;
+
   TempDir output_;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  // By pid, the start time, which tells the process from a later one with the same pid.
+  std::map<pid_t, unsigned long long> descendants_;
 };
 
 // openbox on the display, its log and settings in a folder of its own rather than the user's home.

@@ -158,9 +158,11 @@ std::string CommandLine(pid_t pid) {
 
 class AutolaunchedBusTest : public testing::TestWithParam<bool> {
  protected:
-  // Whatever the run left behind, ended, whatever the test found.
+  // Whatever the run left behind, ended, whatever the test found, and gone before home_ is: it
+  // runs with home_ as its home.
   ~AutolaunchedBusTest() override {
     for (pid_t pid : ProcessesWith(mark_)) kill(pid, SIGKILL);
+    WaitUntil([&] { return ProcessesWith(mark_).empty(); }, 5s);
   }
 
   TempDir home_;
