@@ -471,11 +471,16 @@ TEST_F(BusTest, WithoutABusTheHostFails) {
 // The backend by itself: each change is announced once, a repeated value not at all.
 TEST_F(BusTest, ChangesAreSignalledOncePerChange) {
   TestWatcher watcher(bus_->address());
-  std::shared_ptr<platform::TrayHost> host;
+  // The host is made on the tray thread and closed from this one.
+  std::promise<std::shared_ptr<platform::TrayHost>> made;
+  std::future<std::shared_ptr<platform::TrayHost>> handed = made.get_future();
   std::string error;
   std::thread trayThread([&] {
     auto toolkit = platform::NewTrayToolkit();
-    if (auto err = toolkit->createHost(&host)) return void(error = *err);
+    std::shared_ptr<platform::TrayHost> host;
+    const platform::TrayError hostError = toolkit->createHost(&host);
+    made.set_value(host);
+    if (hostError) return void(error = *hostError);
     platform::TrayImage image;
     image.width = image.height = 2;
     image.rgba.assign(16, 0x80);
@@ -508,7 +513,9 @@ TEST_F(BusTest, ChangesAreSignalledOncePerChange) {
   g_variant_get_child(tooltip, 2, "&s", &title);
   EXPECT_EQ(std::string(title), Repeat("显", 127));  // characters, not bytes
 
-  ASSERT_TRUE(Eventually([&] { return host != nullptr; }));
+  ASSERT_EQ(handed.wait_for(5s), std::future_status::ready);
+  const std::shared_ptr<platform::TrayHost> host = handed.get();
+  ASSERT_NE(host, nullptr);
   host->close();
   trayThread.join();
   EXPECT_EQ(error, "");
