@@ -14,7 +14,7 @@ namespace platform::linux_shell {
 namespace {
 
 // How long the icon may go without a panel before a hidden window is brought to the task bar.
-constexpr guint kPanelReturnGraceSeconds = 3;
+constexpr guint kPanelReturnGraceMs = 3000;
 
 bool IsIconified(GtkWindow* window) {
   GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
@@ -123,23 +123,33 @@ void ShellContext::unminimise() {
 
 void ShellContext::setHideable(bool hideable) {
   state_->hideable.store(hideable);
-  if (hideable) return;
-  // A window hidden to the icon would be out of reach if the panel never came back; a panel that
-  // restarts takes the icon again within moments, so only a lasting loss brings the window out.
-  // A timeout on the default context runs on the main thread, whichever thread adds it.
-  g_timeout_add_seconds(
-      kPanelReturnGraceSeconds,
-      [](gpointer data) -> gboolean {
-        auto* state = static_cast<ShellState*>(data);
-        GtkWindow* window = state->window;
-        if (window != nullptr && state->firstLoadHandled && !state->hideable.load() &&
-            !gtk_widget_get_visible(GTK_WIDGET(window))) {
-          gtk_window_iconify(window);
-          gtk_widget_show(GTK_WIDGET(window));
-        }
-        return G_SOURCE_REMOVE;
-      },
-      state_);
+  ShellState* state = state_;
+  RunOnMainThread([state, hideable] {
+    if (hideable) {
+      if (state->panelGrace != 0) g_source_remove(state->panelGrace);
+      state->panelGrace = 0;
+      return;
+    }
+    // A window hidden to the icon would be out of reach if the panel never came back; a panel
+    // that restarts takes the icon again within moments, so only a lasting loss, timed from when
+    // it began, brings the window out.
+    if (state->panelGrace != 0) return;
+    state->panelGrace = g_timeout_add(
+        kPanelReturnGraceMs,
+        [](gpointer data) -> gboolean {
+          auto* state = static_cast<ShellState*>(data);
+          state->panelGrace = 0;
+          GtkWindow* window = state->window;
+          // The flag is read too: a panel that came back just now has its removal still queued.
+          if (window != nullptr && state->firstLoadHandled && !state->hideable.load() &&
+              !gtk_widget_get_visible(GTK_WIDGET(window))) {
+            gtk_window_iconify(window);
+            gtk_widget_show(GTK_WIDGET(window));
+          }
+          return G_SOURCE_REMOVE;
+        },
+        state);
+  });
 }
 
 }  // namespace platform::linux_shell

@@ -36,6 +36,9 @@ struct ShellState {
   ReloadBudget reloads{3, std::chrono::minutes(1)};
   // Set from the tray's thread, read here when the window is to be hidden.
   std::atomic<bool> hideable{false};
+  // While no panel holds the icon: the source that brings a hidden window to the task bar once
+  // the loss has lasted.
+  guint panelGrace = 0;
 };
 
 }  // namespace platform::linux_shell
