@@ -19,8 +19,9 @@ class Context {
   // then brings it to the foreground with the keyboard focus.
   virtual void show() = 0;
   // Runs on the calling thread: asks the main thread to restore the window (deiconify and
-  // unmaximize), waits until that has been handled while dispatching the calling thread's own
-  // main context, then makes the window visible.
+  // unmaximize) and waits until that has been handled while dispatching the calling thread's own
+  // main context. The show that follows makes the window visible: in one step, so that a close
+  // request can never land between two shows and be undone by the second.
   virtual void unminimise() = 0;
   // Whether hiding the window leaves a way back to it (a tray icon that a notification area
   // holds). While it does not, a close request and the page's hide request minimise the window

@@ -100,25 +100,18 @@ void ShellContext::show() {
 
 void ShellContext::unminimise() {
   ShellState* state = state_;
-  if (g_main_context_is_owner(g_main_context_default())) {
+  auto restore = [state] {
     if (state->window == nullptr) return;
     gtk_window_deiconify(state->window);
     gtk_window_unmaximize(state->window);
-    gtk_widget_show(GTK_WIDGET(state->window));
-    return;
-  }
+  };
+  if (g_main_context_is_owner(g_main_context_default())) return restore();
   auto restored = std::make_shared<Completion>();
-  RunOnMainThread([state, restored] {
-    if (state->window != nullptr) {
-      gtk_window_deiconify(state->window);
-      gtk_window_unmaximize(state->window);
-    }
+  RunOnMainThread([restore, restored] {
+    restore();
     restored->signal();
   });
   restored->wait();
-  RunOnMainThread([state] {
-    if (state->window != nullptr) gtk_widget_show(GTK_WIDGET(state->window));
-  });
 }
 
 void ShellContext::setHideable(bool hideable) {

@@ -33,13 +33,12 @@ class ProgramTrayTest : public testing::Test {
   }
   void SetUp() override { watcher_ = std::make_unique<TestWatcher>(bus_->address()); }
 
-  std::unique_ptr<Child> start(const TempDir& configHome) {
-    return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE},
-                                   std::map<std::string, std::string>{
-                                       {"XDG_CONFIG_HOME", configHome.path()},
-                                       {"DBUS_SESSION_BUS_ADDRESS", bus_->address()},
-                                       {"NO_AT_BRIDGE", "1"},
-                                   });
+  std::unique_ptr<Child> start(const TempDir& configHome,
+                               std::map<std::string, std::string> moreEnv = {}) {
+    moreEnv.insert({{"XDG_CONFIG_HOME", configHome.path()},
+                    {"DBUS_SESSION_BUS_ADDRESS", bus_->address()},
+                    {"NO_AT_BRIDGE", "1"}});
+    return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE}, moreEnv);
   }
 
   // The item of the one program started so far. It answers only once the tray is complete, and
@@ -61,9 +60,8 @@ class ProgramTrayTest : public testing::Test {
     return window != 0 && shell_test::WindowGeometry(window).viewable;
   }
 
-  // The icon's show reaches the main thread in steps (restore, show, then show and focus); the
-  // window is back once the last has given it the keyboard focus, and a close request sent
-  // before that could be undone by a step still to come.
+  // The icon's show reaches the main thread in two steps (restore, then show and focus); the
+  // window is back once the last has given it the keyboard focus.
   bool waitUntilBack(unsigned long window) {
     return WaitUntil([&] {
       return shell_test::WindowGeometry(window).viewable && shell_test::FocusedWindow() == window;
@@ -164,6 +162,26 @@ TEST_F(ProgramTrayTest, ActivateAndShowEntryBringTheHiddenWindowBack) {
   ASSERT_TRUE(hide(*program, window));
   call(item, kItemPath, kItemInterface, "ContextMenu", g_variant_new("(ii)", 5, 5));
   EXPECT_FALSE(WaitUntil([&] { return windowViewable(*program); }, 1500ms));
+  EXPECT_TRUE(program->running());
+}
+
+// The window appears with the icon's one show, so a close request that comes as soon as it shows
+// is the last word, even where the tray thread is held up between the steps of its show.
+TEST_F(ProgramTrayTest, ACloseRequestAsSoonAsTheIconHasShownTheWindowHidesItForGood) {
+  TempDir config;
+  auto program = start(config, {{"LD_PRELOAD", SLOW_HANDOFF}});
+  const std::string item = waitForItem(*program);
+  ASSERT_FALSE(item.empty());
+  const unsigned long window = shell_test::WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+
+  ASSERT_TRUE(hide(*program, window));
+  call(item, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 5, 5));
+  ASSERT_TRUE(WaitUntil([&] { return shell_test::WindowGeometry(window).viewable; }));
+  shell_test::SendCloseRequest(window);
+  EXPECT_TRUE(WaitUntil([&] { return !shell_test::WindowGeometry(window).viewable; }));
+  EXPECT_FALSE(WaitUntil([&] { return shell_test::WindowGeometry(window).viewable; }, 1500ms))
+      << "the close request was undone";
   EXPECT_TRUE(program->running());
 }
 
