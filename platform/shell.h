@@ -62,8 +62,18 @@ struct WindowOptions {
   std::function<void(Context*)> onShutdown;  // called once on the main thread at the end
 };
 
-// Runs the shell until it quits. Returns the empty string after a normal quit, or the error's
-// text when the shell cannot start (before any window exists).
-std::string Run(const WindowOptions& options);
+// How a run of the shell ended.
+struct RunEnd {
+  // Why the shell could not start (before any window existed); empty once it has started.
+  std::string startError;
+  // The shell gave up the page after it had started (it logged why and told the user); the run
+  // has failed, however it then ended.
+  bool gaveUp = false;
+
+  bool failed() const { return !startError.empty() || gaveUp; }
+};
+
+// Runs the shell until it quits or cannot start.
+RunEnd Run(const WindowOptions& options);
 
 }  // namespace platform

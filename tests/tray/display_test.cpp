@@ -4,11 +4,13 @@
 #include <signal.h>
 
 #include <atomic>
+#include <optional>
 #include <regex>
 #include <thread>
 
 #include "support/private_bus.h"
 #include "support/test_watcher.h"
+#include "tests/shell/display/page_input.h"
 #include "tests/shell/display/program.h"
 
 namespace {
@@ -351,5 +353,65 @@ TEST_P(StalledBusTest, QuitEndsTheProgramWithStatusZeroAnyway) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, StalledBusTest, testing::Values("menu", "SIGINT", "SIGTERM"),
                          [](const auto& info) { return std::string(info.param); });
+
+// Once the page has been given up, the message is the way out: answering it ends the program as a
+// failed run, with and without a panel that holds the icon.
+struct WayOut {
+  const char* name;
+  bool panel;
+  bool closeRequest;  // otherwise Return, which takes the message's OK
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+class PageGivenUpTest : public testing::TestWithParam<WayOut> {
+ protected:
+  tray_test::PrivateBus bus_;
+  TempDir config_;
+};
+
+TEST_P(PageGivenUpTest, TheMessageEndsTheProgramAsAFailedRun) {
+  std::optional<TestWatcher> watcher;
+  if (GetParam().panel) watcher.emplace(bus_.address());
+  Child program({QUORAVEL_EXE}, {{"XDG_CONFIG_HOME", config_.path()},
+                                 {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+                                 {"NO_AT_BRIDGE", "1"}});
+  if (watcher) {
+    ASSERT_TRUE(watcher->waitForItems(1, 30s)) << program.stderrText();
+  }
+  const unsigned long window = shell_test::WaitForPaintedWindow(program);
+  ASSERT_NE(window, 0u);
+  const std::string failure = shell_test::EndThePageUntilGivenUp(program, window);
+  ASSERT_EQ(failure, "");
+
+  unsigned long message = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    message = shell_test::FindWindow(program.pid(), "Error");
+    return message != 0 && shell_test::WindowGeometry(message).viewable;
+  })) << program.stderrText();
+  EXPECT_TRUE(program.running());
+  if (GetParam().closeRequest) {
+    shell_test::SendCloseRequest(message);
+  } else {
+    // Without a window manager the keyboard follows the pointer.
+    const shell_test::Geometry at = shell_test::WindowGeometry(message);
+    shell_test::Xdotool("mousemove " + std::to_string(at.x + at.width / 2) + " " +
+                        std::to_string(at.y + at.height / 2) + " key Return");
+  }
+  EXPECT_EQ(program.waitExit(5s), 1) << program.stderrText();
+  EXPECT_EQ(shell_test::Occurrences(program.stderrText(), shell_test::kPageLost), 1u)
+      << program.stderrText();
+  // What was typed before the page was given up stays stored.
+  EXPECT_NE(shell_test::StoredTwoMarketDraft(config_.path()).find("\"upperStake\":\"1"),
+            std::string::npos)
+      << shell_test::StoredTwoMarketDraft(config_.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PageGivenUpTest,
+                         testing::Values(WayOut{"NoPanelReturn", false, false},
+                                         WayOut{"NoPanelCloseRequest", false, true},
+                                         WayOut{"PanelReturn", true, false},
+                                         WayOut{"PanelCloseRequest", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
