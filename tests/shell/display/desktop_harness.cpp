@@ -149,6 +149,39 @@ bool ProcessAlive(pid_t pid) {
   return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }
 
+std::vector<pid_t> ProcessesWith(const std::string& entry) {
+  std::vector<pid_t> pids;
+  std::error_code ignored;
+  for (const auto& proc : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string name = proc.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::istringstream environment(ReadFile(proc.path().string() + "/environ"));
+    std::string variable;
+    while (std::getline(environment, variable, '\0')) {
+      if (variable == entry) {
+        pids.push_back(static_cast<pid_t>(std::stol(name)));
+        break;
+      }
+    }
+  }
+  return pids;
+}
+
+std::string CommandLine(pid_t pid) {
+  std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+  for (char& c : line) c = c == '\0' ? ' ' : c;
+  return line;
+}
+
+unsigned long long SignalMask(pid_t pid, const std::string& field) {
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1), 0, 16);
+  }
+  return 0;
+}
+
 std::string Child::stderrText() const { return ReadFile(output_.path() + "/stderr"); }
 std::string Child::stdoutText() const { return ReadFile(output_.path() + "/stdout"); }
 

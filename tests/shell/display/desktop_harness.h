@@ -117,6 +117,13 @@ struct Geometry {
 
 // Whether the process exists and has not ended (a zombie has ended).
 bool ProcessAlive(pid_t pid);
+// The processes whose environment holds `entry` ("NAME=value"): whoever got it, and what they
+// started since, which inherits it.
+std::vector<pid_t> ProcessesWith(const std::string& entry);
+// The process's command line, its arguments separated by spaces.
+std::string CommandLine(pid_t pid);
+// A signal mask of /proc/PID/status ("SigBlk", "SigCgt"), 0 when the process is gone.
+unsigned long long SignalMask(pid_t pid, const std::string& field);
 
 // The top-level window of pid whose title is name, or 0.
 unsigned long FindWindow(pid_t pid, const std::string& name = "Quoravel");
