@@ -13,19 +13,19 @@ if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
   exec build/quoravel
 fi
 
-xvfb_pid='' bus_pid='' app='' finder='' stop='' passed=0
+xvfb_pid='' bus_pid='' app='' finder='' stop='' taken=0 passed=0
 
-# Passes the first stop signal on to the program, and only that one: a second (Ctrl+C pressed twice,
-# a hangup after a Ctrl+C) would end it at once, without its clean quit, and the program's own
-# deadline ends a quit that hangs anyway. bash runs a trap between commands, never inside
-# ((passed++ == 0)), so a trap and the script cannot both pass it on.
+# Passes each stop signal that this script has taken on to the program, once: the first quits it
+# cleanly, a second ends it at once, as they would in a terminal of its own. bash runs a trap
+# between commands, never inside ((...)), so a trap and the script cannot both pass the same one.
 pass_stop() {
-  if [[ -n $app && -n $stop ]] && ((passed++ == 0)); then
+  while [[ -n $app ]] && ((passed < taken ? ++passed : 0)); do
     kill -s "$stop" "$app" 2>/dev/null || true
-  fi
+  done
 }
 on_stop() {
   [[ -n $stop ]] || stop=$1
+  ((++taken))
   pass_stop
   [[ -z $finder ]] || kill "$finder" 2>/dev/null || true
 }
@@ -44,7 +44,10 @@ wait_for_program() {
 # The program first, which quits cleanly on a stop signal, then its display and bus.
 cleanup() {
   if [[ -n $app ]]; then
-    stop=${stop:-TERM}
+    if ((taken == 0)); then
+      stop=TERM
+      ((++taken))
+    fi
     pass_stop
     wait_for_program
   fi
@@ -84,8 +87,7 @@ if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
 fi
 
 # The program runs in a session of its own, so that the terminal's Ctrl+C and hangup reach this
-# script alone, which passes one stop signal on: the terminal's and the script's together would be
-# two. The traps come first, so that a signal just as the program starts is not lost. bash starts
+# script alone, which passes each on once: the terminal's and the script's together would be two. The traps come first, so that a signal just as the program starts is not lost. bash starts
 # background commands with SIGINT ignored: env restores it, so that a SIGINT that comes before the
 # program takes it still ends the program.
 trap 'on_stop INT' INT
