@@ -25,12 +25,6 @@ namespace {
 constexpr char kRunning[] = "run: Quoravel is running; press Ctrl+C to end it";
 constexpr char kShutdown[] = "Ctrl+C detected. Shutting down...";
 
-int Occurrences(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 // `bash scripts/run.sh` at the root, with a pseudo-terminal as its controlling terminal.
 class TerminalRun {
  public:
@@ -209,7 +203,7 @@ TEST_P(RunCommandTest, OneStopEndsTheProgramOnceAndCleanly) {
   EXPECT_EQ(run.waitExit(30s), 0) << run.output();
   // A closed terminal shows nothing more.
   if (GetParam().stop != Stop::kHangUp) {
-    EXPECT_EQ(Occurrences(run.output(), kShutdown), 1) << run.output();
+    EXPECT_EQ(Occurrences(run.output(), kShutdown), 1u) << run.output();
   }
   // The program, its display and its bus have ended with the script.
   EXPECT_TRUE(WaitUntil([&] { return ProcessesWith(mark_).empty(); }, 10s))

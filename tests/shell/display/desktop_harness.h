@@ -20,6 +20,9 @@ std::string Capture(const std::string& command);
 // The whole file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// How often part stands in text.
+std::size_t Occurrences(const std::string& text, const std::string& part);
+
 // Polls until done() holds or the timeout passes; returns done()'s last answer.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
 

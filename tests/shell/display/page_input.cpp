@@ -62,12 +62,6 @@ std::vector<std::string> WebProcesses(const Child& program) {
   return found;
 }
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 bool TypeUntilItShows(const StakeField& field, const Geometry& at, const std::string& key,
                       const Screenshot& from) {
   return WaitUntil(

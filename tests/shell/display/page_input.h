@@ -37,8 +37,6 @@ std::string StoredTwoMarketDraft(const std::string& configHome);
 // The program's page processes of the web engine that run now.
 std::vector<std::string> WebProcesses(const Child& program);
 
-std::size_t Occurrences(const std::string& text, const std::string& part);
-
 // What the program shows and logs once it has given up a page whose process keeps ending.
 inline constexpr const char* kPageLost = "页面多次意外退出，请重新启动程序。";
 
