@@ -28,11 +28,12 @@ int main() {
   options.onStartup = [self](platform::Context* ctx) { self->startup(ctx); };
   options.onShutdown = [self](platform::Context* ctx) { self->shutdown(ctx); };
 
-  std::string error = platform::Run(options);
-  if (!error.empty()) std::fputs(("Error: " + error + "\n").c_str(), stderr);
+  const platform::RunEnd end = platform::Run(options);
+  if (!end.startError.empty()) std::fputs(("Error: " + end.startError + "\n").c_str(), stderr);
 
-  // The tray thread may still run and use the App: end at once, without destructors.
+  // The tray thread may still run and use the App: end at once, without destructors. A run that
+  // never started, or lost its page, fails, so that whoever started it can tell.
   std::fflush(stdout);
   std::fflush(stderr);
-  std::_Exit(0);
+  std::_Exit(end.failed() ? EXIT_FAILURE : EXIT_SUCCESS);
 }

@@ -19,8 +19,9 @@ class Context {
   // then brings it to the foreground with the keyboard focus.
   virtual void show() = 0;
   // Runs on the calling thread: asks the main thread to restore the window (deiconify and
-  // unmaximize), waits until that has been handled while dispatching the calling thread's own
-  // main context, then makes the window visible.
+  // unmaximize) and waits until that has been handled while dispatching the calling thread's own
+  // main context. The show that follows makes the window visible: in one step, so that a close
+  // request can never land between two shows and be undone by the second.
   virtual void unminimise() = 0;
   // Whether hiding the window leaves a way back to it (a tray icon that a notification area
   // holds). While it does not, a close request and the page's hide request minimise the window
@@ -61,8 +62,18 @@ struct WindowOptions {
   std::function<void(Context*)> onShutdown;  // called once on the main thread at the end
 };
 
-// Runs the shell until it quits. Returns the empty string after a normal quit, or the error's
-// text when the shell cannot start (before any window exists).
-std::string Run(const WindowOptions& options);
+// How a run of the shell ended.
+struct RunEnd {
+  // Why the shell could not start (before any window existed); empty once it has started.
+  std::string startError;
+  // The shell gave up the page after it had started (it logged why and told the user); the run
+  // has failed, however it then ended.
+  bool gaveUp = false;
+
+  bool failed() const { return !startError.empty() || gaveUp; }
+};
+
+// Runs the shell until it quits or cannot start.
+RunEnd Run(const WindowOptions& options);
 
 }  // namespace platform

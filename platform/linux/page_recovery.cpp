@@ -9,6 +9,29 @@ namespace {
 
 constexpr const char* kPageLost = "页面多次意外退出，请重新启动程序。";
 constexpr const char* kPageLostStyle = "label { color: #e2e8f0; font-size: 16px; }";
+constexpr const char* kPageLostTitle = "Error";
+
+// Without its page the frameless window has no title bar to move it and no hide button, and a
+// close request would only hide or minimise it: the message itself is the way out. Its OK, Return,
+// Escape or close ends the program.
+void AskToEnd(ShellState* state) {
+  GtkWindow* window = state->window;
+  // A hidden or minimised window would take a dialog that belongs to it out of sight too.
+  const bool onScreen = gtk_widget_get_visible(GTK_WIDGET(window)) &&
+                        !(gdk_window_get_state(gtk_widget_get_window(GTK_WIDGET(window))) &
+                          GDK_WINDOW_STATE_ICONIFIED);
+  GtkWidget* dialog = gtk_message_dialog_new(onScreen ? window : nullptr, GTK_DIALOG_MODAL,
+                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", kPageLost);
+  gtk_window_set_title(GTK_WINDOW(dialog), kPageLostTitle);
+  gtk_window_set_position(GTK_WINDOW(dialog),
+                          onScreen ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint, gpointer) {
+                     if (gtk_main_level() > 0) gtk_main_quit();
+                   }),
+                   nullptr);
+  gtk_window_present(GTK_WINDOW(dialog));
+}
 
 // Main thread, outside the web view's own signal handlers.
 void ShowPageLost(ShellState* state) {
@@ -28,12 +51,14 @@ void ShowPageLost(ShellState* state) {
   }
   gtk_container_add(GTK_CONTAINER(state->window), label);
   gtk_widget_show(label);
+  AskToEnd(state);
 }
 
 }  // namespace
 
 void RecoverPage(ShellState* state) {
   if (!state->reloads.allow(ReloadBudget::Clock::now())) {
+    state->gaveUp = true;
     ShellLog(kPageLost);
     RunOnMainThread([state] { ShowPageLost(state); });
     return;

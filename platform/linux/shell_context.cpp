@@ -14,7 +14,7 @@ namespace platform::linux_shell {
 namespace {
 
 // How long the icon may go without a panel before a hidden window is brought to the task bar.
-constexpr guint kPanelReturnGraceSeconds = 3;
+constexpr guint kPanelReturnGraceMs = 3000;
 
 bool IsIconified(GtkWindow* window) {
   GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
@@ -100,46 +100,49 @@ void ShellContext::show() {
 
 void ShellContext::unminimise() {
   ShellState* state = state_;
-  if (g_main_context_is_owner(g_main_context_default())) {
+  auto restore = [state] {
     if (state->window == nullptr) return;
     gtk_window_deiconify(state->window);
     gtk_window_unmaximize(state->window);
-    gtk_widget_show(GTK_WIDGET(state->window));
-    return;
-  }
+  };
+  if (g_main_context_is_owner(g_main_context_default())) return restore();
   auto restored = std::make_shared<Completion>();
-  RunOnMainThread([state, restored] {
-    if (state->window != nullptr) {
-      gtk_window_deiconify(state->window);
-      gtk_window_unmaximize(state->window);
-    }
+  RunOnMainThread([restore, restored] {
+    restore();
     restored->signal();
   });
   restored->wait();
-  RunOnMainThread([state] {
-    if (state->window != nullptr) gtk_widget_show(GTK_WIDGET(state->window));
-  });
 }
 
 void ShellContext::setHideable(bool hideable) {
   state_->hideable.store(hideable);
-  if (hideable) return;
-  // A window hidden to the icon would be out of reach if the panel never came back; a panel that
-  // restarts takes the icon again within moments, so only a lasting loss brings the window out.
-  // A timeout on the default context runs on the main thread, whichever thread adds it.
-  g_timeout_add_seconds(
-      kPanelReturnGraceSeconds,
-      [](gpointer data) -> gboolean {
-        auto* state = static_cast<ShellState*>(data);
-        GtkWindow* window = state->window;
-        if (window != nullptr && state->firstLoadHandled && !state->hideable.load() &&
-            !gtk_widget_get_visible(GTK_WIDGET(window))) {
-          gtk_window_iconify(window);
-          gtk_widget_show(GTK_WIDGET(window));
-        }
-        return G_SOURCE_REMOVE;
-      },
-      state_);
+  ShellState* state = state_;
+  RunOnMainThread([state, hideable] {
+    if (hideable) {
+      if (state->panelGrace != 0) g_source_remove(state->panelGrace);
+      state->panelGrace = 0;
+      return;
+    }
+    // A window hidden to the icon would be out of reach if the panel never came back; a panel
+    // that restarts takes the icon again within moments, so only a lasting loss, timed from when
+    // it began, brings the window out.
+    if (state->panelGrace != 0) return;
+    state->panelGrace = g_timeout_add(
+        kPanelReturnGraceMs,
+        [](gpointer data) -> gboolean {
+          auto* state = static_cast<ShellState*>(data);
+          state->panelGrace = 0;
+          GtkWindow* window = state->window;
+          // The flag is read too: a panel that came back just now has its removal still queued.
+          if (window != nullptr && state->firstLoadHandled && !state->hideable.load() &&
+              !gtk_widget_get_visible(GTK_WIDGET(window))) {
+            gtk_window_iconify(window);
+            gtk_widget_show(GTK_WIDGET(window));
+          }
+          return G_SOURCE_REMOVE;
+        },
+        state);
+  });
 }
 
 }  // namespace platform::linux_shell

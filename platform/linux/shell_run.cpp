@@ -49,14 +49,14 @@ void JoinSessionBus() {
 
 }  // namespace
 
-std::string Run(const WindowOptions& options) {
+RunEnd Run(const WindowOptions& options) {
   // First, so that a stop signal ends even a start that hangs. It lives until the process ends, as
   // its thread does.
   auto* stops = new linux_shell::StopSignals();
   // The application id names the window to the desktop: WM_CLASS on X11, app_id on Wayland. The
   // name goes before GTK starts; GTK's start sets the class from it, capitalised, so it goes after.
   g_set_prgname(QUORAVEL_APP_ID);
-  if (!gtk_init_check(nullptr, nullptr)) return DisplayError();
+  if (!gtk_init_check(nullptr, nullptr)) return {DisplayError()};
   gdk_set_program_class(QUORAVEL_APP_ID);
 
   // Both live until the process ends: other threads may still hold the context after Run returns.
@@ -64,7 +64,7 @@ std::string Run(const WindowOptions& options) {
   auto* ctx = new ShellContext(state);
 
   std::string runtimeError = linux_shell::CheckRuntime(linux_shell::InstalledRuntime(), *stops);
-  if (!runtimeError.empty()) return runtimeError;
+  if (!runtimeError.empty()) return {runtimeError};
   // A signal during start-up quits as soon as the main loop runs.
   stops->onStop([ctx] { ctx->quit(); });
 
@@ -99,7 +99,7 @@ std::string Run(const WindowOptions& options) {
 
   if (state->window != nullptr) gtk_widget_destroy(GTK_WIDGET(state->window));
   if (options.onShutdown) options.onShutdown(ctx);
-  return "";
+  return {"", state->gaveUp};
 }
 
 }  // namespace platform

@@ -34,8 +34,13 @@ struct ShellState {
   std::unique_ptr<PageServer> pages;
   // Loads of the page after its process ended: three within a minute at most.
   ReloadBudget reloads{3, std::chrono::minutes(1)};
+  // Set once that budget is spent and the page given up: the run has failed.
+  bool gaveUp = false;
   // Set from the tray's thread, read here when the window is to be hidden.
   std::atomic<bool> hideable{false};
+  // While no panel holds the icon: the source that brings a hidden window to the task bar once
+  // the loss has lasted.
+  guint panelGrace = 0;
 };
 
 }  // namespace platform::linux_shell

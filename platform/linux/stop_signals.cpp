@@ -16,9 +16,13 @@
 namespace platform::linux_shell {
 namespace {
 
-// How long the quit after a first signal may take before that signal's default action ends the
-// process. An ordinary quit takes some tens of milliseconds.
+// How long a first signal may wait for its quit to begin on the main loop before that signal's
+// default action ends the process. A quit that has begun runs to its end: its waits are bounded.
 constexpr int kQuitDeadlineMs = 3000;
+
+// Written into the wake-up pipe by the main thread once it runs the quit; no signal has this
+// number.
+constexpr unsigned char kQuitBegun = 0xff;
 
 // Written by the handler, read by the taking thread. Set once, before the handler is installed.
 int wakeFd = -1;
@@ -41,7 +45,8 @@ void OnStopSignal(int sig) {
   errno = saved;
 }
 
-// The next signal taken, 0 when none came within timeoutMs (-1: no limit), -1 on failure.
+// The next byte of the pipe: a signal taken or kQuitBegun; 0 when none came within timeoutMs (-1:
+// no limit), -1 on failure.
 int NextSignal(int readFd, int timeoutMs) {
   pollfd ready{readFd, POLLIN, 0};
   for (;;) {
@@ -77,7 +82,8 @@ struct StopSignals::Action {
 
 StopSignals::StopSignals() : action_(new Action()) {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
+  // A full pipe already holds wake-ups enough: the handler must never wait on it.
+  if (pipe2(fds, O_CLOEXEC) != 0 || fcntl(fds[1], F_SETFL, O_NONBLOCK) != 0) {
     ShellLog("desktop shell: cannot watch for stop signals");
     std::fflush(stderr);
     std::_Exit(1);
@@ -97,9 +103,15 @@ StopSignals::StopSignals() : action_(new Action()) {
     if (first <= 0) return;
     std::fputs("\nCtrl+C detected. Shutting down...\n", stderr);
     RunOnMainThread([action] {
-      if (action->run) action->run();
+      if (!action->run) return;  // nothing to quit yet: the deadline stands
+      const unsigned char begun = kQuitBegun;
+      if (write(wakeFd, &begun, 1) < 0) {
+        // Full: the taking thread has more to read than this.
+      }
+      action->run();
     });
-    const int second = NextSignal(readFd, kQuitDeadlineMs);
+    int second = NextSignal(readFd, kQuitDeadlineMs);
+    if (second == kQuitBegun) second = NextSignal(readFd, -1);
     TakeDefaultAction(second > 0 ? second : first);
   }).detach();
 }
@@ -123,6 +135,15 @@ StopSignalsUnblocked::StopSignalsUnblocked() {
 
 StopSignalsUnblocked::~StopSignalsUnblocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-void UnblockStopSignalsInChild(void*) { UnblockStopSignalsInThisThread(); }
+void UnblockStopSignalsInChild(void*) {
+  // Until exec replaces it, our handler would take a signal for the parent and write into its
+  // pipe.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &fallback, nullptr);
+  const sigset_t set = StopSet();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
 
 }  // namespace platform::linux_shell

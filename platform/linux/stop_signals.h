@@ -9,9 +9,9 @@
 // before it (a bus that the program autolaunches hands its mask to all it starts), and programs
 // that the shell opens get the signals unblocked again.
 //
-// A stop signal always ends the program: a second one, or a first whose quit has not ended the
-// process within a few seconds (a start stuck on a bus or a display that never answers), takes the
-// signal's default action.
+// A stop signal always ends the program: a second one, or a first whose quit has not begun on the
+// main loop within a few seconds (a start stuck on a bus or a display that never answers), takes
+// the signal's default action. A quit that has begun runs to its end.
 #pragma once
 
 #include <signal.h>
@@ -56,7 +56,8 @@ class StopSignalsUnblocked {
 };
 
 // In a child process of ours between fork and exec, so that what we start (a browser) can be
-// stopped by these signals as usual. Async-signal-safe.
+// stopped by these signals as usual, and a signal before the exec is the child's own, not ours.
+// Async-signal-safe.
 void UnblockStopSignalsInChild(void* unused);
 
 }  // namespace platform::linux_shell

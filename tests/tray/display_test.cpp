@@ -4,11 +4,13 @@
 #include <signal.h>
 
 #include <atomic>
+#include <optional>
 #include <regex>
 #include <thread>
 
 #include "support/private_bus.h"
 #include "support/test_watcher.h"
+#include "tests/shell/display/page_input.h"
 #include "tests/shell/display/program.h"
 
 namespace {
@@ -33,13 +35,12 @@ class ProgramTrayTest : public testing::Test {
   }
   void SetUp() override { watcher_ = std::make_unique<TestWatcher>(bus_->address()); }
 
-  std::unique_ptr<Child> start(const TempDir& configHome) {
-    return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE},
-                                   std::map<std::string, std::string>{
-                                       {"XDG_CONFIG_HOME", configHome.path()},
-                                       {"DBUS_SESSION_BUS_ADDRESS", bus_->address()},
-                                       {"NO_AT_BRIDGE", "1"},
-                                   });
+  std::unique_ptr<Child> start(const TempDir& configHome,
+                               std::map<std::string, std::string> moreEnv = {}) {
+    moreEnv.insert({{"XDG_CONFIG_HOME", configHome.path()},
+                    {"DBUS_SESSION_BUS_ADDRESS", bus_->address()},
+                    {"NO_AT_BRIDGE", "1"}});
+    return std::make_unique<Child>(std::vector<std::string>{QUORAVEL_EXE}, moreEnv);
   }
 
   // The item of the one program started so far. It answers only once the tray is complete, and
@@ -61,9 +62,8 @@ class ProgramTrayTest : public testing::Test {
     return window != 0 && shell_test::WindowGeometry(window).viewable;
   }
 
-  // The icon's show reaches the main thread in steps (restore, show, then show and focus); the
-  // window is back once the last has given it the keyboard focus, and a close request sent
-  // before that could be undone by a step still to come.
+  // The icon's show reaches the main thread in two steps (restore, then show and focus); the
+  // window is back once the last has given it the keyboard focus.
   bool waitUntilBack(unsigned long window) {
     return WaitUntil([&] {
       return shell_test::WindowGeometry(window).viewable && shell_test::FocusedWindow() == window;
@@ -164,6 +164,26 @@ TEST_F(ProgramTrayTest, ActivateAndShowEntryBringTheHiddenWindowBack) {
   ASSERT_TRUE(hide(*program, window));
   call(item, kItemPath, kItemInterface, "ContextMenu", g_variant_new("(ii)", 5, 5));
   EXPECT_FALSE(WaitUntil([&] { return windowViewable(*program); }, 1500ms));
+  EXPECT_TRUE(program->running());
+}
+
+// The window appears with the icon's one show, so a close request that comes as soon as it shows
+// is the last word, even where the tray thread is held up between the steps of its show.
+TEST_F(ProgramTrayTest, ACloseRequestAsSoonAsTheIconHasShownTheWindowHidesItForGood) {
+  TempDir config;
+  auto program = start(config, {{"LD_PRELOAD", SLOW_HANDOFF}});
+  const std::string item = waitForItem(*program);
+  ASSERT_FALSE(item.empty());
+  const unsigned long window = shell_test::WaitForPaintedWindow(*program);
+  ASSERT_NE(window, 0u);
+
+  ASSERT_TRUE(hide(*program, window));
+  call(item, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 5, 5));
+  ASSERT_TRUE(WaitUntil([&] { return shell_test::WindowGeometry(window).viewable; }));
+  shell_test::SendCloseRequest(window);
+  EXPECT_TRUE(WaitUntil([&] { return !shell_test::WindowGeometry(window).viewable; }));
+  EXPECT_FALSE(WaitUntil([&] { return shell_test::WindowGeometry(window).viewable; }, 1500ms))
+      << "the close request was undone";
   EXPECT_TRUE(program->running());
 }
 
@@ -333,5 +353,65 @@ TEST_P(StalledBusTest, QuitEndsTheProgramWithStatusZeroAnyway) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, StalledBusTest, testing::Values("menu", "SIGINT", "SIGTERM"),
                          [](const auto& info) { return std::string(info.param); });
+
+// Once the page has been given up, the message is the way out: answering it ends the program as a
+// failed run, with and without a panel that holds the icon.
+struct WayOut {
+  const char* name;
+  bool panel;
+  bool closeRequest;  // otherwise Return, which takes the message's OK
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+class PageGivenUpTest : public testing::TestWithParam<WayOut> {
+ protected:
+  tray_test::PrivateBus bus_;
+  TempDir config_;
+};
+
+TEST_P(PageGivenUpTest, TheMessageEndsTheProgramAsAFailedRun) {
+  std::optional<TestWatcher> watcher;
+  if (GetParam().panel) watcher.emplace(bus_.address());
+  Child program({QUORAVEL_EXE}, {{"XDG_CONFIG_HOME", config_.path()},
+                                 {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+                                 {"NO_AT_BRIDGE", "1"}});
+  if (watcher) {
+    ASSERT_TRUE(watcher->waitForItems(1, 30s)) << program.stderrText();
+  }
+  const unsigned long window = shell_test::WaitForPaintedWindow(program);
+  ASSERT_NE(window, 0u);
+  const std::string failure = shell_test::EndThePageUntilGivenUp(program, window);
+  ASSERT_EQ(failure, "");
+
+  unsigned long message = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    message = shell_test::FindWindow(program.pid(), "Error");
+    return message != 0 && shell_test::WindowGeometry(message).viewable;
+  })) << program.stderrText();
+  EXPECT_TRUE(program.running());
+  if (GetParam().closeRequest) {
+    shell_test::SendCloseRequest(message);
+  } else {
+    // Without a window manager the keyboard follows the pointer.
+    const shell_test::Geometry at = shell_test::WindowGeometry(message);
+    shell_test::Xdotool("mousemove " + std::to_string(at.x + at.width / 2) + " " +
+                        std::to_string(at.y + at.height / 2) + " key Return");
+  }
+  EXPECT_EQ(program.waitExit(5s), 1) << program.stderrText();
+  EXPECT_EQ(shell_test::Occurrences(program.stderrText(), shell_test::kPageLost), 1u)
+      << program.stderrText();
+  // What was typed before the page was given up stays stored.
+  EXPECT_NE(shell_test::StoredTwoMarketDraft(config_.path()).find("\"upperStake\":\"1"),
+            std::string::npos)
+      << shell_test::StoredTwoMarketDraft(config_.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PageGivenUpTest,
+                         testing::Values(WayOut{"NoPanelReturn", false, false},
+                                         WayOut{"NoPanelCloseRequest", false, true},
+                                         WayOut{"PanelReturn", true, false},
+                                         WayOut{"PanelCloseRequest", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,10 @@
 // without one, hiding the window would leave no way back to it, so it is minimised instead.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "support/private_bus.h"
 #include "support/test_watcher.h"
 #include "tests/shell/display/program.h"
@@ -51,6 +55,15 @@ class TrayWindowManagerTest : public testing::Test {
 
   // What a task bar or window list does when the user picks the window: _NET_ACTIVE_WINDOW.
   void pickFromTaskBar() { shell_test::Xdotool("windowactivate " + std::to_string(window_)); }
+
+  // Waits until a panel holds the icon and the program has taken its answer: the item answers
+  // only after that.
+  void waitUntilHeldBy(TestWatcher& watcher) {
+    ASSERT_TRUE(watcher.waitForItems(1, 10s)) << program_->stderrText();
+    g_autoptr(GVariant) status = watcher.property(watcher.items()[0], "/StatusNotifierItem",
+                                                  "org.kde.StatusNotifierItem", "Status", nullptr);
+    ASSERT_NE(status, nullptr);
+  }
 
   void activateTrayItem(TestWatcher& watcher) {
     g_autoptr(GError) error = nullptr;
@@ -105,12 +118,7 @@ TEST_F(TrayWindowManagerTest, OnceAPanelHoldsTheIconACloseRequestHidesTheWindowA
 TEST_F(TrayWindowManagerTest, APanelGoneForGoodBringsTheHiddenWindowToTheTaskBar) {
   {
     TestWatcher watcher(bus_.address());
-    ASSERT_TRUE(watcher.waitForItems(1, 10s)) << program_->stderrText();
-    // The item answers only after it has taken the watcher's answer, so the shell knows by now
-    // that a panel holds the icon.
-    g_autoptr(GVariant) status = watcher.property(watcher.items()[0], "/StatusNotifierItem",
-                                                  "org.kde.StatusNotifierItem", "Status", nullptr);
-    ASSERT_NE(status, nullptr);
+    waitUntilHeldBy(watcher);
     shell_test::SendCloseRequest(window_);
     ASSERT_TRUE(waitForState("")) << WmState(window_);
   }
@@ -119,6 +127,32 @@ TEST_F(TrayWindowManagerTest, APanelGoneForGoodBringsTheHiddenWindowToTheTaskBar
   EXPECT_TRUE(waitForState("Iconic")) << WmState(window_);
   pickFromTaskBar();
   EXPECT_TRUE(waitForState("Normal")) << WmState(window_);
+}
+
+TEST_F(TrayWindowManagerTest, TheGracePeriodStartsAgainWithEachLossOfThePanel) {
+  using Clock = std::chrono::steady_clock;
+  auto watcher = std::make_unique<TestWatcher>(bus_.address());
+  waitUntilHeldBy(*watcher);
+  shell_test::SendCloseRequest(window_);
+  ASSERT_TRUE(waitForState("")) << WmState(window_);
+
+  // Gone for 0.3 s, back, and gone again 2.2 s after the first loss: never gone for 3 s yet.
+  watcher.reset();
+  const auto firstLoss = Clock::now();
+  std::this_thread::sleep_until(firstLoss + 300ms);
+  watcher = std::make_unique<TestWatcher>(bus_.address());
+  waitUntilHeldBy(*watcher);
+  ASSERT_LT(Clock::now() - firstLoss, 2200ms) << "the panel took too long to come back";
+  std::this_thread::sleep_until(firstLoss + 2200ms);
+  watcher.reset();
+  const auto lastLoss = Clock::now();
+
+  std::this_thread::sleep_until(firstLoss + 3200ms);
+  EXPECT_EQ(WmState(window_), "") << "brought out before the panel had been gone for 3 s";
+  ASSERT_TRUE(waitForState("Iconic")) << WmState(window_);
+  const auto gone = Clock::now() - lastLoss;
+  EXPECT_GT(gone, 2800ms);
+  EXPECT_LT(gone, 4500ms);
 }
 
 }  // namespace

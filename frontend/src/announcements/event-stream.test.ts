@@ -1,6 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { defaultReconnectDelayMs, EventStreamParser, openEventStream } from './event-stream';
+import {
+  defaultReconnectDelayMs,
+  EventStreamParser,
+  maxReconnectDelayMs,
+  openEventStream,
+} from './event-stream';
 
 type Seen = [string, string][];
 
@@ -46,6 +51,9 @@ describe('EventStreamParser', () => {
     ['a sign', '-5', defaultReconnectDelayMs],
     ['a fraction', '1.5', defaultReconnectDelayMs],
     ['nothing', '', defaultReconnectDelayMs],
+    ['the longest delay a timer holds', '2147483647', maxReconnectDelayMs],
+    ['one more than a timer holds', '2147483648', maxReconnectDelayMs],
+    ['23 digits', '12345678901234567890123', maxReconnectDelayMs],
   ])('takes a retry field of %s only when it is all digits', (_name, value, expected) => {
     expect(parse([`retry: ${value}\n\n`]).parser.reconnectDelayMs).toBe(expected);
   });
@@ -181,6 +189,22 @@ describe('openEventStream', () => {
     await vi.advanceTimersByTimeAsync(1);
     expect(calls).toHaveLength(2);
   });
+
+  // A timer wraps a delay above 2^31 - 1 ms to nearly nothing, which would hammer the service.
+  it.each(['2147483647', '2147483648', '4294967596', '12345678901234567890123'])(
+    'waits the longest delay a timer holds after retry: %s, never less',
+    async (retry) => {
+      open();
+      await settle();
+      calls[0].send(`retry: ${retry}\n\n`);
+      await settle();
+      calls[0].end();
+      await vi.advanceTimersByTimeAsync(maxReconnectDelayMs - 1);
+      expect(calls).toHaveLength(1);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(calls).toHaveLength(2);
+    },
+  );
 
   it.each([
     ['status 204', 204, 'text/event-stream'],

@@ -8,6 +8,12 @@ export const maxEventUnits = 16 * 1024 * 1024;
 /** The reconnection delay until the service sets another with the retry field. */
 export const defaultReconnectDelayMs = 3000;
 
+/**
+ * The longest delay a timer holds: setTimeout takes a signed 32-bit count of milliseconds and runs
+ * a longer one at once. A service that asks for more gets this, about 24.8 days.
+ */
+export const maxReconnectDelayMs = 2 ** 31 - 1;
+
 export interface EventStreamOptions {
   onEvent: (type: string, data: string) => void;
   maxUnits?: number;
@@ -89,7 +95,9 @@ export class EventStreamParser {
         this.checkSize();
         break;
       case 'retry':
-        if (/^[0-9]+$/.test(value)) this.reconnectDelayMs = Number(value);
+        if (/^[0-9]+$/.test(value)) {
+          this.reconnectDelayMs = Math.min(Number(value), maxReconnectDelayMs);
+        }
         break;
       // "id" is parsed by the standard only to be sent back on reconnection; that header would
       // make every reconnection a CORS preflight, so ids go unused here, as the feed reads none.

@@ -45,6 +45,12 @@ std::string Capture(const std::string& command) {
   return out;
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
@@ -197,6 +203,39 @@ void Child::signalGroup(int sig) {
 std::vector<pid_t> Child::children() const { return ChildrenOf(pid_); }
 
 bool ProcessAlive(pid_t pid) { return StartTime(pid).has_value(); }
+
+std::vector<pid_t> ProcessesWith(const std::string& entry) {
+  std::vector<pid_t> pids;
+  std::error_code ignored;
+  for (const auto& proc : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string name = proc.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::istringstream environment(ReadFile(proc.path().string() + "/environ"));
+    std::string variable;
+    while (std::getline(environment, variable, '\0')) {
+      if (variable == entry) {
+        pids.push_back(static_cast<pid_t>(std::stol(name)));
+        break;
+      }
+    }
+  }
+  return pids;
+}
+
+std::string CommandLine(pid_t pid) {
+  std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+  for (char& c : line) c = c == '\0' ? ' ' : c;
+  return line;
+}
+
+unsigned long long SignalMask(pid_t pid, const std::string& field) {
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1), 0, 16);
+  }
+  return 0;
+}
 
 std::string Child::stderrText() const { return ReadFile(output_.path() + "/stderr"); }
 std::string Child::stdoutText() const { return ReadFile(output_.path() + "/stdout"); }

@@ -20,6 +20,9 @@ std::string Capture(const std::string& command);
 // The whole file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// How often part stands in text.
+std::size_t Occurrences(const std::string& text, const std::string& part);
+
 // Polls until done() holds or the timeout passes; returns done()'s last answer.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
 
@@ -125,6 +128,13 @@ struct Geometry {
 
 // Whether the process exists and has not ended (a zombie has ended).
 bool ProcessAlive(pid_t pid);
+// The processes whose environment holds `entry` ("NAME=value"): whoever got it, and what they
+// started since, which inherits it.
+std::vector<pid_t> ProcessesWith(const std::string& entry);
+// The process's command line, its arguments separated by spaces.
+std::string CommandLine(pid_t pid);
+// A signal mask of /proc/PID/status ("SigBlk", "SigCgt"), 0 when the process is gone.
+unsigned long long SignalMask(pid_t pid, const std::string& field);
 
 // The top-level window of pid whose title is name, or 0.
 unsigned long FindWindow(pid_t pid, const std::string& name = "Quoravel");

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
   options.pageFiles = files;
   options.pageFileCount = 1;
   options.onStartup = [](platform::Context* ctx) { platform::WindowSetHideable(ctx, true); };
-  std::string error = platform::Run(options);
-  if (!error.empty()) std::fprintf(stderr, "Error: %s\n", error.c_str());
+  const platform::RunEnd end = platform::Run(options);
+  if (!end.startError.empty()) std::fprintf(stderr, "Error: %s\n", end.startError.c_str());
   std::fflush(stderr);
   std::_Exit(0);
 }

@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -20,16 +18,6 @@ namespace {
 
 constexpr unsigned long long Bit(int sig) { return 1ull << (sig - 1); }
 constexpr unsigned long long kStopSignals = Bit(SIGINT) | Bit(SIGTERM) | Bit(SIGHUP);
-
-// A signal mask of /proc/PID/status ("SigBlk", "SigCgt"), 0 when the process is gone.
-unsigned long long SignalMask(pid_t pid, const std::string& field) {
-  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1), 0, 16);
-  }
-  return 0;
-}
 
 // A private session bus that takes connections but, paused, never answers them.
 class PausedBus {
@@ -130,31 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StuckStart{"SilentDisplayThenSigterm", false, {SIGTERM}},
                     StuckStart{"SilentDisplayThenTwoSigints", false, {SIGINT, SIGINT}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The processes whose environment holds `entry`, as what the program starts inherits it.
-std::vector<pid_t> ProcessesWith(const std::string& entry) {
-  std::vector<pid_t> pids;
-  std::error_code ignored;
-  for (const auto& proc : std::filesystem::directory_iterator("/proc", ignored)) {
-    const std::string name = proc.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::istringstream environment(ReadFile(proc.path().string() + "/environ"));
-    std::string variable;
-    while (std::getline(environment, variable, '\0')) {
-      if (variable == entry) {
-        pids.push_back(static_cast<pid_t>(std::stol(name)));
-        break;
-      }
-    }
-  }
-  return pids;
-}
-
-std::string CommandLine(pid_t pid) {
-  std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-  for (char& c : line) c = c == '\0' ? ' ' : c;
-  return line;
-}
 
 class AutolaunchedBusTest : public testing::TestWithParam<bool> {
  protected:

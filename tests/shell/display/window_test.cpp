@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "tests/shell/display/page_input.h"
 #include "tests/shell/display/program.h"
 
 namespace shell_test {
@@ -143,47 +144,6 @@ TEST_F(WindowTest, StopSignalDuringStartUpStillEndsWithStatusZero) {
   EXPECT_EQ(program->waitExit(), 0);
 }
 
-// The first empty input of the page below the title bar, down the column x of the window: the
-// stake field of platform A. Returns its middle row on screen, or -1.
-int FindFirstInput(const Screenshot& shot, const Geometry& g, int x) {
-  constexpr Rgb kInputBackground{0x09, 0x16, 0x24};
-  constexpr int kMinimumRun = 20;
-  int run = 0;
-  for (int y = g.y + kTitleBarHeight; y < g.y + g.height; ++y) {
-    if (shot.at(g.x + x, y) == kInputBackground) {
-      ++run;
-    } else {
-      if (run >= kMinimumRun) return y - run / 2 - 1;
-      run = 0;
-    }
-  }
-  return -1;
-}
-
-// Where text typed into the stake field of platform A shows, in the window at `at`.
-struct StakeField {
-  static constexpr int kX = 250;  // a column through the field, clear of its unit and arrows
-  static constexpr int kProbeWidth = 120, kProbeHeight = 26;
-  int clickX = 0, clickY = 0, probeX = 0, probeY = 0;
-
-  // Found on a screenshot of the empty form; clickY is 0 when there is no such field.
-  StakeField(const Screenshot& empty, const Geometry& at) {
-    int fieldY = FindFirstInput(empty, at, kX);
-    if (fieldY <= 0) return;
-    clickX = at.x + kX, clickY = fieldY;
-    probeX = clickX - 40, probeY = fieldY - kProbeHeight / 2;
-  }
-  void type(const std::string& text) const {
-    Xdotool("mousemove " + std::to_string(clickX) + " " + std::to_string(clickY) +
-            " click 1 type --delay 20 " + text);
-  }
-  // Whether the field shows something else than on the screenshot of the empty form.
-  bool changedFrom(const Screenshot& empty) const { return differs(Screenshot::Take(), empty); }
-  bool differs(const Screenshot& shot, const Screenshot& from) const {
-    return shot.differences(from, probeX, probeY, kProbeWidth, kProbeHeight) > 30;
-  }
-};
-
 TEST_F(WindowTest, DraftTypedIntoThePageSurvivesARestart) {
   auto start = [&] {
     auto program = StartProgram(profile_.path());
@@ -209,25 +169,6 @@ TEST_F(WindowTest, DraftTypedIntoThePageSurvivesARestart) {
   ASSERT_EQ(again.y, at.y);
   // A painted window means its title bar and background: under load the field's text comes later.
   EXPECT_TRUE(WaitUntil([&] { return field.changedFrom(empty); })) << "the field came back empty";
-}
-
-// The two-way draft as the web engine stored it in the profile's local storage (UTF-16 text), or
-// "" when there is none.
-std::string StoredTwoMarketDraft(const std::string& configHome) {
-  std::string hex;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(configHome, ignored)) {
-    if (entry.path().extension() != ".localstorage") continue;
-    hex += Capture("sqlite3 -readonly '" + entry.path().string() +
-                   "' \"select hex(value) from ItemTable"
-                   " where key = 'vantorel.two-market-draft.v1'\" 2>&1");
-  }
-  std::string text;
-  for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) {
-    if (hex.compare(i + 2, 2, "00") != 0) return "not ASCII: " + hex;
-    text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  }
-  return text;
 }
 
 // The form, left of the result panel and below the tabs, and the result panel right of it.
@@ -341,36 +282,6 @@ TEST_P(GroupSignalTest, DraftSavedJustBeforeTheSignalIsStoredWhole) {
 INSTANTIATE_TEST_SUITE_P(Signals, GroupSignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return SignalName(info.param); });
 
-// The program's page processes of the web engine that run now.
-std::vector<std::string> WebProcesses(const Child& program) {
-  std::istringstream pids(
-      Capture("pgrep -P " + std::to_string(program.pid()) + " -f WebKitWebProcess"));
-  std::vector<std::string> found;
-  for (std::string pid; pids >> pid;) found.push_back(pid);
-  return found;
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
-// Types into the field until the page is painted with the field showing something else than on
-// `from`: a window without a live page shows a blank, or its last picture, and takes no keys.
-bool TypeUntilItShows(const StakeField& field, const Geometry& at, const std::string& key,
-                      const Screenshot& from) {
-  return WaitUntil(
-      [&] {
-        field.type(key);
-        Xdotool("mousemove " + std::to_string(at.x + 500) + " " + std::to_string(at.y + 20) +
-                " sleep 0.3");
-        Screenshot shot = Screenshot::Take();
-        return PagePainted(shot, at) && field.differs(shot, from);
-      },
-      30s);
-}
-
 TEST_F(WindowTest, EndedWebProcessIsLoggedAndThePageComesBackWorking) {
   auto program = StartProgram(profile_.path());
   unsigned long window = WaitForPaintedWindow(*program);
@@ -406,25 +317,10 @@ TEST_F(WindowTest, PageWhoseProcessKeepsEndingGivesWayToAMessage) {
   unsigned long window = WaitForPaintedWindow(*program);
   ASSERT_NE(window, 0u);
   Geometry at = WindowGeometry(window);
-  StakeField field(Screenshot::Take(), at);
-  ASSERT_GT(field.clickY, 0) << "no stake field found";
 
-  // Loaded again three times; the fourth end within the minute is the last. Each page process
-  // ends once its page works (one that ends before it has started takes the engine down).
-  Screenshot last = Screenshot::Take();
-  for (std::size_t ends = 1; ends <= 4; ++ends) {
-    ASSERT_TRUE(TypeUntilItShows(field, at, "1", last))
-        << "no working page after " << ends - 1 << " ends; stderr: " << program->stderrText();
-    for (const std::string& pid : WebProcesses(*program)) Capture("kill -KILL " + pid);
-    ASSERT_TRUE(WaitUntil([&] {
-      return Occurrences(program->stderrText(), "the web process") == ends;
-    })) << program->stderrText();
-    last = Screenshot::Take();
-  }
-
-  constexpr const char* kMessage = "页面多次意外退出，请重新启动程序。";
-  EXPECT_TRUE(WaitUntil([&] { return program->stderrText().find(kMessage) != std::string::npos; }))
-      << program->stderrText();
+  // Loaded again three times; the fourth end within the minute is the last.
+  const std::string failure = EndThePageUntilGivenUp(*program, window);
+  ASSERT_EQ(failure, "");
   EXPECT_EQ(Occurrences(program->stderrText(), "loading the page again"), 3u)
       << program->stderrText();
   // In place of the page: light text on the window's dark background.
@@ -438,11 +334,12 @@ TEST_F(WindowTest, PageWhoseProcessKeepsEndingGivesWayToAMessage) {
                                   << program->stderrText();
 }
 
-TEST(NoDisplayTest, WritesTheErrorAndEndsWithStatusZero) {
+// A start that fails says so in its status too, so that a script or a service manager can tell.
+TEST(NoDisplayTest, WritesTheErrorAndEndsWithAFailureStatus) {
   TempDir profile;
   Child program({QUORAVEL_EXE},
                 {{"XDG_CONFIG_HOME", profile.path()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
-  EXPECT_EQ(program.waitExit(), 0);
+  EXPECT_EQ(program.waitExit(), 1);
   std::string err = program.stderrText();
   EXPECT_EQ(err.rfind("Error: ", 0), 0u) << err;
   EXPECT_GT(err.size(), std::string("Error: \n").size());
