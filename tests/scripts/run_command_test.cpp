@@ -140,9 +140,11 @@ void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 class RunCommandTest : public testing::TestWithParam<Ending> {
  protected:
-  // Whatever the run left behind, ended, whatever the test found.
+  // Whatever the run left behind, ended, whatever the test found, and gone before dir_ is: it
+  // writes there.
   ~RunCommandTest() override {
     for (pid_t pid : ProcessesWith(mark_)) kill(pid, SIGKILL);
+    WaitUntil([&] { return ProcessesWith(mark_).empty(); }, 5s);
   }
 
   std::string leftovers() const {
