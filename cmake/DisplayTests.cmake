@@ -8,8 +8,8 @@
 # front of the executable is CROSSCOMPILING_EMULATOR, which it uses for the listing too, and would
 # start a bus and an X server just to list the cases.
 #
-# The limit of one case: the slowest takes 9 s on an idle machine, and a suite ran six times
-# slower than that on a loaded one.
+# A case's time limit. The slowest case took 9 s here, in a run whose shell_display cases took
+# 83 s in all; those cases have taken 531 s on a loaded machine, which would make it a minute.
 set(QUORAVEL_DISPLAY_CASE_TIMEOUT 180)
 
 function(quoravel_display_tests name target)
