@@ -2,6 +2,7 @@
 
 #include "platform/linux/main_thread.h"
 #include "platform/linux/page_scheme.h"
+#include "platform/linux/shell_context.h"
 #include "platform/linux/shell_log.h"
 
 namespace platform::linux_shell {
@@ -17,9 +18,7 @@ constexpr const char* kPageLostTitle = "Error";
 void AskToEnd(ShellState* state) {
   GtkWindow* window = state->window;
   // A hidden or minimised window would take a dialog that belongs to it out of sight too.
-  const bool onScreen = gtk_widget_get_visible(GTK_WIDGET(window)) &&
-                        !(gdk_window_get_state(gtk_widget_get_window(GTK_WIDGET(window))) &
-                          GDK_WINDOW_STATE_ICONIFIED);
+  const bool onScreen = gtk_widget_get_visible(GTK_WIDGET(window)) && !IsIconified(window);
   GtkWidget* dialog = gtk_message_dialog_new(onScreen ? window : nullptr, GTK_DIALOG_MODAL,
                                              GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", kPageLost);
   gtk_window_set_title(GTK_WINDOW(dialog), kPageLostTitle);

@@ -16,11 +16,6 @@ namespace {
 // How long the icon may go without a panel before a hidden window is brought to the task bar.
 constexpr guint kPanelReturnGraceMs = 3000;
 
-bool IsIconified(GtkWindow* window) {
-  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
-  return gdkWindow != nullptr && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED);
-}
-
 // Completion of a request to the main thread, waited for while the waiting thread's own main
 // context keeps being dispatched (or, for a thread without one, on a condition variable).
 class Completion {
@@ -63,6 +58,11 @@ class Completion {
 };
 
 }  // namespace
+
+bool IsIconified(GtkWindow* window) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+  return gdkWindow != nullptr && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED);
+}
 
 void ShowFirstTime(ShellState* state) {
   if (state->firstLoadHandled || state->window == nullptr) return;

@@ -19,6 +19,9 @@ class ShellContext final : public Context {
   ShellState* state_;
 };
 
+// Whether the window is minimised.
+bool IsIconified(GtkWindow* window);
+
 // Shows the window for the first completed navigation (or a crashed web process) only once.
 void ShowFirstTime(ShellState* state);
 

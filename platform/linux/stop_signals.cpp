@@ -60,11 +60,16 @@ int NextSignal(int readFd, int timeoutMs) {
   }
 }
 
-[[noreturn]] void TakeDefaultAction(int sig) {
+// Async-signal-safe.
+void RestoreDefaultAction(int sig) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   sigaction(sig, &fallback, nullptr);
+}
+
+[[noreturn]] void TakeDefaultAction(int sig) {
+  RestoreDefaultAction(sig);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, sig);
@@ -138,10 +143,7 @@ StopSignalsUnblocked::~StopSignalsUnblocked() { pthread_sigmask(SIG_SETMASK, &pr
 void UnblockStopSignalsInChild(void*) {
   // Until exec replaces it, our handler would take a signal for the parent and write into its
   // pipe.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &fallback, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) RestoreDefaultAction(sig);
   const sigset_t set = StopSet();
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
